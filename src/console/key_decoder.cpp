@@ -1,0 +1,98 @@
+#include "console/key_decoder.h"
+
+#include "console/console.h"
+
+namespace {
+
+constexpr int ESC = 0x1b;
+
+// The second code for the final byte of ESC [ ... or ESC O ..., given the
+// first numeric parameter (the n of ESC [ n ~).
+int codeForSequence(int finalByte, int firstParameter) {
+    switch (finalByte) {
+        case 'A': return KEY_UP;
+        case 'B': return KEY_DOWN;
+        case 'C': return KEY_RIGHT;
+        case 'D': return KEY_LEFT;
+        case 'H': return KEY_HOME;
+        case 'F': return KEY_END_KEY;
+        case '~':
+            switch (firstParameter) {
+                case 1:
+                case 7: return KEY_HOME;
+                case 2: return KEY_INSERT;
+                case 3: return KEY_DELETE;
+                case 4:
+                case 8: return KEY_END_KEY;
+                case 5: return KEY_PAGE_UP;
+                case 6: return KEY_PAGE_DOWN;
+                default: return KEY_UNMAPPED;
+            }
+        default: return KEY_UNMAPPED;
+    }
+}
+
+// Consumes the rest of a control sequence after ESC [ : parameter bytes
+// (0x30-0x3F) and intermediate bytes (0x20-0x2F) up to one final byte
+// (0x40-0x7E). A sequence cut short by a pause or a stray byte is dropped
+// whole; a stray byte is kept to be decoded as a key of its own.
+int readControlSequence(KeyDecoder& decoder, ByteSource source, void* context) {
+    int firstParameter = 0;
+    bool inFirstParameter = true;
+    for (;;) {
+        const int b = source(context, ESCAPE_WAIT_MS);
+        if (b < 0) return KEY_UNMAPPED;
+        if (b >= '0' && b <= '9' && inFirstParameter) {
+            if (firstParameter < 1000) firstParameter = firstParameter * 10 + (b - '0');
+        } else if (b >= 0x20 && b <= 0x3F) {
+            inFirstParameter = false;
+        } else if (b >= 0x40 && b <= 0x7E) {
+            return codeForSequence(b, firstParameter);
+        } else {
+            decoder.pendingByte = b;
+            return KEY_UNMAPPED;
+        }
+    }
+}
+
+// Decodes what follows an ESC byte.
+int decodeEscape(KeyDecoder& decoder, ByteSource source, void* context) {
+    const int next = source(context, ESCAPE_WAIT_MS);
+    if (next == '[') {
+        decoder.pendingCode = readControlSequence(decoder, source, context);
+        return KEY_PREFIX;
+    }
+    if (next == 'O') {
+        const int finalByte = source(context, ESCAPE_WAIT_MS);
+        if (finalByte >= 0x40 && finalByte <= 0x7E) {
+            decoder.pendingCode = codeForSequence(finalByte, 0);
+        } else {
+            if (finalByte >= 0) decoder.pendingByte = finalByte;
+            decoder.pendingCode = KEY_UNMAPPED;
+        }
+        return KEY_PREFIX;
+    }
+    // A lone Esc; a byte that came right after it is a key of its own.
+    if (next >= 0) decoder.pendingByte = next;
+    return KEY_ESC;
+}
+
+}  // namespace
+
+int decodeKey(KeyDecoder& decoder, ByteSource source, void* context) {
+    if (decoder.pendingCode >= 0) {
+        const int code = decoder.pendingCode;
+        decoder.pendingCode = -1;
+        return code;
+    }
+    int b = decoder.pendingByte;
+    decoder.pendingByte = -1;
+    if (b < 0) b = source(context, -1);
+    if (b < 0) return KEY_END;
+    if (b == ESC) return decodeEscape(decoder, source, context);
+    if (b == '\r' || b == '\n') return KEY_ENTER;
+    // A raw prefix byte opens a pair of its own, so it never swallows the
+    // next key as its second code.
+    if (b == KEY_PREFIX || b == KEY_NULL_PREFIX) decoder.pendingCode = KEY_UNMAPPED;
+    return b;
+}

@@ -1,0 +1,12 @@
+// Text from a file or a keyboard is data: before it reaches the console, every
+// byte that could drive the terminal is replaced.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+constexpr char REPLACEMENT_CHAR = '?';
+
+// `text` with control characters (below 0x20, 0x7F, U+0080..U+009F) and bytes
+// that are not well-formed UTF-8 replaced by '?'. Other UTF-8 text is kept.
+std::string printable(std::string_view text);

@@ -1,0 +1,31 @@
+// The one seam to the operating system's terminal. Each platform implements it
+// once (terminal_posix.cpp); the tests link a scripted terminal instead.
+#pragma once
+
+// Prepares the console for the whole run: one fully buffered output stream,
+// key mode on, and the restore registered for every way out.
+void terminalStart();
+
+// One key code, unbuffered and without echo; a cursor key gives the prefix
+// and its code in two calls. Ends the program when the input ends.
+int terminalReadKey();
+
+// Empties the console and puts the cursor in the top-left corner.
+void terminalClear();
+
+// Blocks for whole seconds.
+void terminalSleep(int seconds);
+
+// Line mode (echo, Backspace editing) around each line read, key mode after.
+void terminalBeginLine();
+void terminalEndLine();
+
+// The console's height in rows, or 0 when it cannot be told.
+int terminalRows();
+
+// Restores the console and ends the process with `status`.
+[[noreturn]] void terminalExit(int status);
+
+// The input ended or failed: restores the console and ends the process with a
+// non-zero status.
+[[noreturn]] void terminalInputEnded();

@@ -1,0 +1,36 @@
+#include "play/resume.h"
+
+#include <iostream>
+
+#include "console/board_view.h"
+#include "console/console.h"
+#include "play/turn_loop.h"
+#include "records/saved_game.h"
+
+namespace {
+
+// The saved file does not hold the computer's level, so a resumed game plays
+// at Normal, the level the scores of the weight table were made for.
+constexpr int RESUMED_BOT_DIFFICULTY = 2;
+
+}  // namespace
+
+void loadGame() {
+    Game game{};
+    if (!loadSavedGame(game)) {
+        clearScreen();
+        std::cout << "No saved game found or save file is corrupted.\n";
+        waitForKey();
+        return;
+    }
+    game.botDifficulty = RESUMED_BOT_DIFFICULTY;
+    clearScreen();
+    drawBoard(game, NO_CURSOR, NO_CURSOR);
+    const int status = statusRow(game.size);
+    clearLinesBelow(status, 2);
+    moveTo(status, 0);
+    std::cout << "Saved game loaded successfully.\n"
+              << "Press any key to resume the game...";
+    waitForKey();
+    gameLoop(game);
+}

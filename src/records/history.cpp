@@ -1,0 +1,135 @@
+#include "records/history.h"
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/printable.h"
+
+namespace {
+
+constexpr int MAX_RECORDS = 1000;
+constexpr int LINES_PER_RECORD = 5;
+constexpr int RECORDS_PER_PAGE = 5;
+// A line is kept up to this many bytes and the rest of it skipped, so an
+// absurdly long line cannot exhaust memory.
+constexpr std::size_t MAX_LINE_LENGTH = 1024;
+
+struct HistoryRecord {
+    std::string lines[LINES_PER_RECORD];
+};
+
+// The current local time in ctime's form, without its trailing newline.
+std::string currentDate() {
+    const std::time_t now = std::time(nullptr);
+    const char* text = std::ctime(&now);
+    std::string date = text != nullptr ? text : "";
+    if (!date.empty()) date.pop_back();
+    return date;
+}
+
+// Reads one line of at most MAX_LINE_LENGTH bytes; false at the end of the file.
+bool readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    int c = buffer->sbumpc();
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+        if (line.size() < MAX_LINE_LENGTH) line += static_cast<char>(c);
+        c = buffer->sbumpc();
+    }
+    return true;
+}
+
+// The complete records of the log in file order, at most MAX_RECORDS. A record
+// with more lines than the table holds keeps its first four and its separator.
+std::vector<HistoryRecord> readHistory(std::istream& in) {
+    std::vector<HistoryRecord> records;
+    HistoryRecord current;
+    int k = 0;
+    std::string line;
+    while (readLine(in, line)) {
+        if (line == HISTORY_SEPARATOR) {
+            current.lines[k < LINES_PER_RECORD ? k : LINES_PER_RECORD - 1] = line;
+            records.push_back(current);
+            current = HistoryRecord{};
+            k = 0;
+            if (static_cast<int>(records.size()) == MAX_RECORDS) break;
+        } else if (k < LINES_PER_RECORD - 1) {
+            current.lines[k++] = line;
+        } else {
+            k = LINES_PER_RECORD;  // past the table: dropped
+        }
+    }
+    return records;
+}
+
+void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pages) {
+    const int total = static_cast<int>(records.size());
+    clearScreen();
+    std::cout << "===== GAME HISTORY =====\n"
+              << "Total Records: " << total << "\n"
+              << "Page " << page + 1 << " / " << pages << "\n\n";
+    const int first = page * RECORDS_PER_PAGE;
+    const int end = first + RECORDS_PER_PAGE < total ? first + RECORDS_PER_PAGE : total;
+    for (int i = first; i < end; ++i) {
+        for (const std::string& line : records[total - 1 - i].lines) {
+            if (!line.empty()) std::cout << printable(line) << "\n";
+        }
+        std::cout << "\n";
+    }
+    std::cout << "---------------------------------\n"
+              << "← Prev | → Next | Q Back\n";
+}
+
+}  // namespace
+
+void saveGameHistory(const Game& game, int blackCount, int whiteCount) {
+    const char* winner = blackCount > whiteCount   ? game.player[0].name
+                         : whiteCount > blackCount ? game.player[1].name
+                                                   : "Draw";
+    std::ostringstream record;
+    record << "Date: " << currentDate() << "\n"
+           << "Player 1: " << game.player[0].name << " | Score: " << blackCount << "\n"
+           << "Player 2: " << game.player[1].name << " | Score: " << whiteCount << "\n"
+           << "Winner: " << winner << "\n"
+           << HISTORY_SEPARATOR << "\n";
+    std::ofstream log(HISTORY_FILE, std::ios::app);
+    if (!log) return;
+    const std::string text = record.str();
+    log.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void gameHistory() {
+    clearScreen();
+    std::vector<HistoryRecord> records;
+    {
+        std::ifstream in(HISTORY_FILE);
+        if (!in) {
+            std::cout << "No game history found.\n";
+            waitForKey();
+            return;
+        }
+        records = readHistory(in);
+    }
+    if (records.empty()) {
+        std::cout << "No game history available.\n";
+        waitForKey();
+        return;
+    }
+    const int pages = (static_cast<int>(records.size()) + RECORDS_PER_PAGE - 1) / RECORDS_PER_PAGE;
+    int page = 0;
+    for (;;) {
+        drawHistoryPage(records, page, pages);
+        const int key = readKey();
+        if (key == 'q' || key == 'Q') return;
+        if (!isKeyPrefix(key)) continue;
+        const int code = readKey();
+        if (code == KEY_LEFT && page > 0) --page;
+        if (code == KEY_RIGHT && page < pages - 1) ++page;
+    }
+}

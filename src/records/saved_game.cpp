@@ -1,0 +1,62 @@
+#include "records/saved_game.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "records/file_replace.h"
+
+namespace {
+
+// A line of the file is read into a field of this many bytes, so at most
+// 31 characters; a longer line fails the read.
+constexpr int LINE_FIELD = 32;
+constexpr int SKIP_LIMIT = 1024;
+
+bool isValidSize(int size) {
+    return size >= 4 && size <= MAX_BOARD_SIZE && size % 2 == 0;
+}
+
+char cellFrom(char c) {
+    return (c == BLACK_DISK || c == WHITE_DISK) ? c : EMPTY_SQUARE;
+}
+
+}  // namespace
+
+void saveCurrentGame(const Game& game) {
+    std::ostringstream out;
+    out << game.size << '\n' << game.hintsEnabled << '\n' << game.currentPlayer << '\n';
+    for (const Player& p : game.player) out << p.name << '\n' << p.isBot << '\n';
+    for (int r = 0; r < game.size; ++r) {
+        out.write(game.board[r], game.size);
+        out << '\n';
+    }
+    replaceFile(SAVED_GAME_FILE, out.str());
+}
+
+// One stream for every read: once a read fails, every later read fails too
+// and its field keeps the empty value it was given here.
+bool loadSavedGame(Game& game) {
+    std::ifstream in(SAVED_GAME_FILE);
+    if (!in) return false;
+    game = Game{};
+
+    in >> game.size >> game.hintsEnabled >> game.currentPlayer;
+    in.ignore(SKIP_LIMIT, '\n');
+    if (!isValidSize(game.size)) return false;
+    if (game.currentPlayer < 0 || game.currentPlayer > 1) game.currentPlayer = 0;
+
+    for (Player& p : game.player) {
+        in.getline(p.name, LINE_FIELD);
+        int flag = 0;
+        in >> flag;
+        p.isBot = flag != 0;
+        in.ignore(SKIP_LIMIT, '\n');
+    }
+
+    for (int r = 0; r < game.size; ++r) {
+        char line[LINE_FIELD] = {};
+        in.getline(line, LINE_FIELD);  // past its end, and unread, the line is NULs
+        for (int c = 0; c < game.size; ++c) game.board[r][c] = cellFrom(line[c]);
+    }
+    return true;
+}

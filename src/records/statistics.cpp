@@ -1,0 +1,153 @@
+#include "records/statistics.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "console/console.h"
+#include "console/printable.h"
+#include "records/file_replace.h"
+#include "rules/names.h"
+
+PlayerStats players[MAX_PLAYERS];
+int playerCount = 0;
+
+namespace {
+
+// The name a participant is recorded under. The file holds one word per
+// name, so white space (possible in a name from a hand-edited saved game)
+// becomes '_'; an empty name cannot be written at all and gives "".
+std::string recordedName(const char* name) {
+    std::string word = name;
+    for (char& c : word) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = '_';
+    }
+    return word;
+}
+
+bool ranksAbove(const PlayerStats& a, const PlayerStats& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.wins != b.wins) return a.wins > b.wins;
+    return a.losses < b.losses;
+}
+
+void recordGame(const Player& participant, int own, int opponent) {
+    if (participant.isBot) return;
+    const std::string name = recordedName(participant.name);
+    if (name.empty()) return;
+    const int index = findPlayer(name.c_str());
+    if (index < 0) return;
+    PlayerStats& entry = players[index];
+    entry.games += 1;
+    entry.score += own;
+    if (own > opponent) {
+        entry.wins += 1;
+    } else if (own < opponent) {
+        entry.losses += 1;
+    } else {
+        entry.draws += 1;
+    }
+}
+
+}  // namespace
+
+void loadStatistics() {
+    playerCount = 0;
+    std::ifstream in(STATS_FILE);
+    if (!in) return;
+    while (playerCount < MAX_PLAYERS) {
+        std::string word;
+        PlayerStats entry{};
+        if (!(in >> word >> entry.score >> entry.wins >> entry.losses >> entry.draws >>
+              entry.games)) {
+            break;
+        }
+        copyName(entry.name, word);
+        players[playerCount++] = entry;
+    }
+}
+
+void saveStatistics() {
+    std::ostringstream out;
+    for (int i = 0; i < playerCount; ++i) {
+        const PlayerStats& p = players[i];
+        out << p.name << ' ' << p.score << ' ' << p.wins << ' ' << p.losses << ' ' << p.draws << ' '
+            << p.games << '\n';
+    }
+    replaceFile(STATS_FILE, out.str());
+}
+
+int findPlayer(const char* name) {
+    for (int i = 0; i < playerCount; ++i) {
+        if (std::strcmp(players[i].name, name) == 0) return i;
+    }
+    if (playerCount >= MAX_PLAYERS) return -1;
+    PlayerStats& entry = players[playerCount];
+    entry = PlayerStats{};
+    copyName(entry.name, name);
+    return playerCount++;
+}
+
+void updateStatistics(const Game& game, int blackCount, int whiteCount) {
+    recordGame(game.player[0], blackCount, whiteCount);
+    recordGame(game.player[1], whiteCount, blackCount);
+    saveStatistics();
+}
+
+void sortPlayers() {
+    for (int i = 0; i + 1 < playerCount; ++i) {
+        for (int j = i + 1; j < playerCount; ++j) {
+            if (ranksAbove(players[j], players[i])) std::swap(players[i], players[j]);
+        }
+    }
+}
+
+void printCentered(const char* text, int width) {
+    const int length = static_cast<int>(std::strlen(text));
+    if (length >= width) {
+        std::cout << text;
+        return;
+    }
+    const int left = (width - length) / 2;
+    std::cout << std::string(left, ' ') << text << std::string(width - length - left, ' ');
+}
+
+void printCenteredInt(int value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    printCentered(text, width);
+}
+
+void printCenteredFloat(float value, int width) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(value));
+    printCentered(text, width);
+}
+
+void showStatistics() {
+    clearScreen();
+    sortPlayers();
+    std::cout << "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n"
+              << std::string(68, '-') << "\n";
+    for (int i = 0; i < playerCount; ++i) {
+        const PlayerStats& p = players[i];
+        const float rate =
+            p.games >= 1 ? static_cast<float>(p.wins) * 100.0f / static_cast<float>(p.games) : 0.0f;
+        std::cout << (i < 3 ? RANK_COLOURS[i] : RESET);
+        printCenteredInt(i + 1, 6);
+        printCentered(printable(p.name).c_str(), 16);
+        printCenteredInt(p.score, 10);
+        printCenteredInt(p.wins, 6);
+        printCenteredInt(p.losses, 6);
+        printCenteredInt(p.draws, 6);
+        printCenteredInt(p.games, 10);
+        printCenteredFloat(rate, 8);
+        std::cout << RESET << "\n";
+    }
+    std::cout << "\nPress any key to return...";
+    waitForKey();
+}

@@ -1,0 +1,47 @@
+// Per-person statistics, "stats.txt", and the leaderboard screen. The table
+// is the program's one piece of process-wide state.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/game.h"
+
+constexpr const char* STATS_FILE = "stats.txt";
+constexpr int MAX_PLAYERS = 100;
+
+struct PlayerStats {
+    char name[NAME_SIZE];  // a single word
+    int32_t score;         // sum of final disk counts
+    int32_t wins;
+    int32_t losses;
+    int32_t draws;
+    int32_t games;
+};
+
+extern PlayerStats players[MAX_PLAYERS];
+extern int playerCount;
+
+// Fills the table from the file; a missing file gives an empty table. A word
+// over 31 bytes keeps its first 31, cut back to a whole UTF-8 character.
+void loadStatistics();
+
+// Replaces the file with the whole table, in table order.
+void saveStatistics();
+
+// The index of the record for `name`, added if absent; -1 when the table is full.
+int findPlayer(const char* name);
+
+// Counts a finished game for each participant that is a person, then saves.
+void updateStatistics(const Game& game, int blackCount, int whiteCount);
+
+// Orders the table for display: score, then wins, then fewer losses.
+void sortPlayers();
+
+// The leaderboard screen.
+void showStatistics();
+
+// One fixed-width cell of the leaderboard, the text centred in `width`
+// columns (counted in bytes) and never cut.
+void printCentered(const char* text, int width);
+void printCenteredInt(int value, int width);
+void printCenteredFloat(float value, int width);

@@ -1,0 +1,24 @@
+// The placement rules. Pure: they touch nothing but the Game passed in.
+#pragma once
+
+#include "rules/game.h"
+
+// Sets up the opening position of config.boardSize with Black to move.
+// botDifficulty is left to the caller.
+void initializeGame(Game& game, const GameConfig& config, const Player& first,
+                    const Player& second);
+
+bool isOnBoard(int row, int col, int size);
+
+// 'W' for 'B', and 'B' for anything else (an empty square included).
+char opponentDisk(char disk);
+
+// True when `disk` on the empty square (row, col) brackets at least one line.
+bool isValidMove(const Game& game, int row, int col, char disk);
+
+bool hasAnyValidMove(const Game& game, char disk);
+
+// Places `disk` and flips every bracketed line. The caller has checked legality.
+void applyMove(Game& game, int row, int col, char disk);
+
+int countDisks(const Game& game, char disk);

@@ -1,0 +1,65 @@
+#include "shell/help.h"
+
+#include <iostream>
+
+#include "console/console.h"
+
+namespace {
+
+constexpr const char* PAGES[HELP_PAGES] = {
+    "WHAT IS KARVANE?\n\n"
+    "Karvane is a two-player strategy board game.\n"
+    "Players take turns placing disks on the board.\n"
+    "Any opponent disks trapped between yours flip.\n"
+    "\nYour Goal: finish the game with more disks than your opponent.\n",
+
+    "GAME RULES\n\n"
+    "- A move is legal only if it flips at least one disk.\n"
+    "- Disks flip in straight lines (horizontal, vertical, diagonal).\n"
+    "- If a player has no legal move, the turn is skipped.\n"
+    "- Game ends when no player can move.\n",
+
+    "GAME MODES & FEATURES\n\n"
+    "- Single Player: play against the bot (in different difficulties).\n"
+    "- Two Player: human vs human.\n"
+    "- Board sizes: 4x4 to 10x10 (even numbers only).\n"
+    "- Hints: highlight legal moves by asterisk (*).\n"
+    "- Save & Load supported.\n",
+
+    "CONTROLS\n\n"
+    "Move Cursor:\n"
+    "  W / A / S / D  or  Arrow Keys\n\n"
+    "Place Disk: ENTER\n"
+    "Quit Game: Q\n",
+
+    "VISUAL GUIDE & TIPS\n\n"
+    "● Black Disk   ○ White Disk\n"
+    "Highlighted white cell = cursor position\n\n"
+    "Tips:\n"
+    "- Corners are powerful.\n"
+    "- Edges are safer than center.\n"
+    "- Mobility matters more than disk count early on.\n",
+};
+
+}  // namespace
+
+void drawHelpPage(int page) {
+    std::cout << "========== KARVANE HELP ==========\n\n";
+    if (page >= 0 && page < HELP_PAGES) std::cout << PAGES[page];
+    std::cout << "\n---------------------------------\n"
+              << " ←  Prev   |   →  Next   |   q  Exit\n";
+}
+
+void showHelp() {
+    int page = 0;
+    for (;;) {
+        clearScreen();
+        drawHelpPage(page);
+        const int key = readKey();
+        if (key == 'q' || key == 'Q' || key == KEY_ESC) return;
+        if (!isKeyPrefix(key)) continue;
+        const int code = readKey();
+        if (code == KEY_LEFT && page > 0) --page;
+        if (code == KEY_RIGHT && page < HELP_PAGES - 1) ++page;
+    }
+}

@@ -1,0 +1,100 @@
+#include "shell/menu.h"
+
+#include <iostream>
+
+#include "console/console.h"
+#include "console/terminal.h"
+#include "play/new_game.h"
+#include "play/resume.h"
+#include "records/history.h"
+#include "records/statistics.h"
+#include "shell/help.h"
+
+namespace {
+
+// "KARVANE" in block capitals, every stroke shadowed to its right and below.
+constexpr const char* BANNER[] = {
+    "██╗  ██╗ █████╗ ██████╗ ██╗   ██╗ █████╗ ███╗   ██╗███████╗",
+    "██║ ██╔╝██╔══██╗██╔══██╗██║   ██║██╔══██╗████╗  ██║██╔════╝",
+    "█████╔╝ ███████║██████╔╝██║   ██║███████║██╔██╗ ██║█████╗  ",
+    "██╔═██╗ ██╔══██║██╔══██╗╚██╗ ██╔╝██╔══██║██║╚██╗██║██╔══╝  ",
+    "██║  ██╗██║  ██║██║  ██║ ╚████╔╝ ██║  ██║██║ ╚████║███████╗",
+    "╚═╝  ╚═╝╚═╝  ╚═╝╚═╝  ╚═╝  ╚═══╝  ╚═╝  ╚═╝╚═╝  ╚═══╝╚══════╝",
+};
+
+struct MenuEntry {
+    const char* label;
+    void (*action)();  // null for Exit
+};
+
+constexpr MenuEntry ENTRIES[] = {
+    {"New Game", newGame},         {"Load Game", loadGame},        {"Help", showHelp},
+    {"Game History", gameHistory}, {"Statistics", showStatistics}, {"Exit", nullptr},
+};
+constexpr int ENTRY_COUNT = sizeof ENTRIES / sizeof ENTRIES[0];
+constexpr int FIRST_ENTRY_ROW = 12;
+constexpr int ENTRY_COLUMN = 3;
+
+void drawEntry(int index, bool selected) {
+    moveTo(FIRST_ENTRY_ROW + index, 0);
+    std::cout << ERASE_LINE;
+    moveTo(FIRST_ENTRY_ROW + index, ENTRY_COLUMN);
+    if (selected) {
+        std::cout << WHITE_BACKGROUND << BOLD_BLACK;
+    } else {
+        std::cout << BOLD_BLUE;
+    }
+    std::cout << "  " << ENTRIES[index].label << "  " << RESET;
+}
+
+void drawMenu(int selected) {
+    clearScreen();
+    drawTitle();
+    for (int i = 0; i < ENTRY_COUNT; ++i) drawEntry(i, i == selected);
+}
+
+// The selection after a key: -1, 0 or +1 steps, wrapping at both ends.
+int stepFor(int key) {
+    if (isKeyPrefix(key)) {
+        const int code = readKey();
+        return code == KEY_UP ? -1 : code == KEY_DOWN ? 1 : 0;
+    }
+    if (key == 'w' || key == 'W') return -1;
+    if (key == 's' || key == 'S') return 1;
+    return 0;
+}
+
+}  // namespace
+
+void drawTitle() {
+    for (const char* line : BANNER) std::cout << BOLD_BLUE << line << RESET << "\n";
+    std::cout << "\n";
+}
+
+void showMenu() {
+    clearScreen();
+    showMenuOptions();
+}
+
+void showMenuOptions() {
+    std::cout << HIDE_CURSOR;
+    int selected = 0;
+    drawMenu(selected);
+    for (;;) {
+        const int key = readKey();
+        if (key == KEY_ENTER) {
+            clearScreen();
+            if (ENTRIES[selected].action == nullptr) terminalExit(0);
+            ENTRIES[selected].action();
+            selected = 0;
+            drawMenu(selected);
+            continue;
+        }
+        const int previous = selected;
+        selected = (selected + stepFor(key) + ENTRY_COUNT) % ENTRY_COUNT;
+        if (selected != previous) {
+            drawEntry(previous, false);
+            drawEntry(selected, true);
+        }
+    }
+}

@@ -1,0 +1,188 @@
+#include "rules/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "rules/leaf_count.h"
+
+namespace {
+
+using Square = std::pair<int, int>;
+
+Game opening(int size) {
+    Game game{};
+    Player black{};
+    Player white{};
+    std::strcpy(black.name, "Ann");
+    std::strcpy(white.name, "Bob");
+    initializeGame(game, GameConfig{size, false}, black, white);
+    return game;
+}
+
+std::vector<Square> legalSquares(const Game& game, char disk) {
+    std::vector<Square> squares;
+    for (int r = 0; r < game.size; ++r) {
+        for (int c = 0; c < game.size; ++c) {
+            if (isValidMove(game, r, c, disk)) squares.emplace_back(r, c);
+        }
+    }
+    return squares;
+}
+
+TEST(Rules, OpeningPositionAndBlacksLegalSquares) {
+    struct Case {
+        int size;
+        std::vector<Square> black;
+    };
+    const Case cases[] = {
+        {4, {{0, 1}, {1, 0}, {2, 3}, {3, 2}}},
+        {6, {{1, 2}, {2, 1}, {3, 4}, {4, 3}}},
+        {8, {{2, 3}, {3, 2}, {4, 5}, {5, 4}}},
+        {10, {{3, 4}, {4, 3}, {5, 6}, {6, 5}}},
+    };
+    for (const Case& c : cases) {
+        const Game game = opening(c.size);
+        const int m = c.size / 2;
+        EXPECT_EQ(game.board[m - 1][m - 1], 'W') << c.size;
+        EXPECT_EQ(game.board[m][m], 'W') << c.size;
+        EXPECT_EQ(game.board[m - 1][m], 'B') << c.size;
+        EXPECT_EQ(game.board[m][m - 1], 'B') << c.size;
+        EXPECT_EQ(game.currentPlayer, 0);
+        EXPECT_EQ(countDisks(game, 'B'), 2);
+        EXPECT_EQ(countDisks(game, 'W'), 2);
+        EXPECT_EQ(legalSquares(game, 'B'), c.black) << c.size;
+    }
+}
+
+TEST(Rules, InitializeKeepsDifficultyAndCopiesSettings) {
+    Game game{};
+    game.botDifficulty = 3;
+    Player black{};
+    Player white{};
+    std::strcpy(black.name, "Ann");
+    std::strcpy(white.name, "BOT");
+    white.isBot = true;
+    initializeGame(game, GameConfig{6, true}, black, white);
+    EXPECT_EQ(game.botDifficulty, 3);
+    EXPECT_EQ(game.size, 6);
+    EXPECT_TRUE(game.hintsEnabled);
+    EXPECT_STREQ(game.player[1].name, "BOT");
+    EXPECT_TRUE(game.player[1].isBot);
+}
+
+TEST(Rules, BlackPlaysTwoThreeOnEightByEight) {
+    Game game = opening(8);
+    applyMove(game, 2, 3, 'B');
+    EXPECT_EQ(game.board[2][3], 'B');
+    EXPECT_EQ(game.board[3][3], 'B');
+    EXPECT_EQ(countDisks(game, 'B'), 4);
+    EXPECT_EQ(countDisks(game, 'W'), 1);
+    EXPECT_EQ(game.currentPlayer, 0) << "applyMove never changes the side to move";
+    EXPECT_EQ(legalSquares(game, 'W'), (std::vector<Square>{{2, 2}, {2, 4}, {4, 2}}));
+}
+
+TEST(Rules, OccupiedAndOffBoardSquaresAreNeverLegal) {
+    Game game = opening(4);
+    // (1,1) holds White; Black there would bracket nothing anyway, so build a
+    // case where it would: clear it and check it is legal, then occupy it.
+    EXPECT_FALSE(isValidMove(game, 1, 1, 'B'));
+    EXPECT_FALSE(isValidMove(game, -1, 0, 'B'));
+    EXPECT_FALSE(isValidMove(game, 0, 4, 'B'));
+    EXPECT_FALSE(isValidMove(game, 4, 4, 'B'));
+    Game g{};
+    g.size = 4;
+    std::memset(g.board, ' ', sizeof g.board);
+    g.board[0][0] = 'B';
+    g.board[0][1] = 'W';
+    EXPECT_TRUE(isValidMove(g, 0, 2, 'B'));
+    g.board[0][2] = 'W';
+    EXPECT_FALSE(isValidMove(g, 0, 2, 'B')) << "occupied even though it would bracket";
+}
+
+TEST(Rules, FlipsEveryBracketedLineAndNothingThatReachesTheEdge) {
+    Game g{};
+    g.size = 6;
+    std::memset(g.board, ' ', sizeof g.board);
+    // Black on (2,2) brackets north, east and south-west; west runs to the edge.
+    g.board[1][2] = 'W';
+    g.board[0][2] = 'B';
+    g.board[2][3] = 'W';
+    g.board[2][4] = 'W';
+    g.board[2][5] = 'B';
+    g.board[3][1] = 'W';
+    g.board[4][0] = 'B';
+    g.board[2][1] = 'W';
+    g.board[2][0] = 'W';
+    ASSERT_TRUE(isValidMove(g, 2, 2, 'B'));
+    applyMove(g, 2, 2, 'B');
+    EXPECT_EQ(g.board[1][2], 'B');
+    EXPECT_EQ(g.board[2][3], 'B');
+    EXPECT_EQ(g.board[2][4], 'B');
+    EXPECT_EQ(g.board[3][1], 'B');
+    EXPECT_EQ(g.board[2][1], 'W') << "a run to the edge flips nothing";
+    EXPECT_EQ(g.board[2][0], 'W');
+}
+
+TEST(Rules, CountIgnoresStorageOutsideTheBoard) {
+    Game game = opening(4);
+    for (int i = 0; i < 10; ++i) {
+        game.board[4][i] = 'B';
+        game.board[i][4] = 'B';
+    }
+    EXPECT_EQ(countDisks(game, 'B'), 2);
+    EXPECT_FALSE(isValidMove(game, 3, 4, 'W'));
+}
+
+TEST(Rules, OpponentDisk) {
+    EXPECT_EQ(opponentDisk('B'), 'W');
+    EXPECT_EQ(opponentDisk('W'), 'B');
+    EXPECT_EQ(opponentDisk(' '), 'B');
+    EXPECT_EQ(opponentDisk('x'), 'B');
+}
+
+TEST(Rules, IsOnBoard) {
+    EXPECT_TRUE(isOnBoard(0, 0, 4));
+    EXPECT_TRUE(isOnBoard(3, 3, 4));
+    EXPECT_FALSE(isOnBoard(4, 0, 4));
+    EXPECT_FALSE(isOnBoard(0, -1, 4));
+}
+
+TEST(Rules, HasAnyValidMove) {
+    Game game = opening(4);
+    EXPECT_TRUE(hasAnyValidMove(game, 'B'));
+    EXPECT_TRUE(hasAnyValidMove(game, 'W'));
+    Game g{};
+    g.size = 4;
+    std::memset(g.board, ' ', sizeof g.board);
+    g.board[0][0] = 'B';
+    EXPECT_FALSE(hasAnyValidMove(g, 'B'));
+    EXPECT_FALSE(hasAnyValidMove(g, 'W'));
+}
+
+TEST(Rules, LeafCountsFromTheEightByEightOpening) {
+    const uint64_t expected[] = {4, 12, 56, 244, 1396, 8200, 55092, 390216};
+    const Game game = opening(8);
+    for (int depth = 1; depth <= 8; ++depth) {
+        EXPECT_EQ(countLeaves(game, depth), expected[depth - 1]) << "depth " << depth;
+    }
+}
+
+TEST(Rules, LeafCountPassesAndStopsWhenNeitherSideCanMove) {
+    Game g{};
+    g.size = 4;
+    std::memset(g.board, ' ', sizeof g.board);
+    g.board[0][0] = 'B';
+    EXPECT_EQ(countLeaves(g, 5), 1u) << "no moves for either side is a leaf";
+    // White cannot move, Black can: White's pass is one ply.
+    g.board[0][1] = 'W';
+    g.board[0][0] = 'B';
+    g.currentPlayer = 1;
+    ASSERT_FALSE(hasAnyValidMove(g, 'W'));
+    EXPECT_EQ(countLeaves(g, 1), 1u);
+    EXPECT_EQ(countLeaves(g, 2), 1u) << "the pass, then Black's one move (0,2)";
+}
+
+}  // namespace

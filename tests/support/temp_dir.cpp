@@ -1,0 +1,36 @@
+#include "support/temp_dir.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::random_device random;
+    path = fs::temp_directory_path() / ("karvane-test-" + std::to_string(random()));
+    fs::create_directories(path);
+    previous = fs::current_path();
+    fs::current_path(path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path, ignored);
+}
+
+void writeFile(const std::string& name, const std::string& contents) {
+    std::ofstream out(name, std::ios::binary);
+    out << contents;
+}
+
+std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool fileExists(const std::string& name) {
+    return fs::exists(name);
+}
