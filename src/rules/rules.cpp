@@ -35,18 +35,19 @@ char opponentDisk(char disk) {
 }
 
 bool isValidMove(const Game& game, int row, int col, char disk) {
-    if (!isOnBoard(row, col, game.size) || game.board[row][col] != EMPTY_SQUARE) return false;
+    const int n = game.size;
+    if (!isOnBoard(row, col, n) || game.board[row][col] != EMPTY_SQUARE) return false;
     const char opp = opponentDisk(disk);
     for (const auto& d : DIRECTIONS) {
         int r = row + d[0];
         int c = col + d[1];
-        bool passedOpponent = false;
-        while (isOnBoard(r, c, game.size) && game.board[r][c] == opp) {
+        // A line needs an opponent disk next to the square; most lines stop here.
+        if (!isOnBoard(r, c, n) || game.board[r][c] != opp) continue;
+        do {
             r += d[0];
             c += d[1];
-            passedOpponent = true;
-        }
-        if (passedOpponent && isOnBoard(r, c, game.size) && game.board[r][c] == disk) return true;
+        } while (isOnBoard(r, c, n) && game.board[r][c] == opp);
+        if (isOnBoard(r, c, n) && game.board[r][c] == disk) return true;
     }
     return false;
 }
