@@ -1,0 +1,176 @@
+// Whole games in the real program: a two-player game to its end and its
+// records, the computer's answer, and keys typed during the pauses.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "journey.h"
+#include "pty_session.h"
+#include "rules/rules.h"
+
+namespace {
+
+using Move = std::pair<int, int>;
+
+Game opening(int size, const char* first, const char* second) {
+    Player black{};
+    Player white{};
+    std::snprintf(black.name, sizeof black.name, "%s", first);
+    std::snprintf(white.name, sizeof white.name, "%s", second);
+    GameConfig config{};
+    config.boardSize = size;
+    Game game{};
+    initializeGame(game, config, black, white);
+    return game;
+}
+
+bool isFull(const Game& game) {
+    return countDisks(game, 'B') + countDisks(game, 'W') == game.size * game.size;
+}
+
+// Plays on as the turn loop does, trying the legal squares in row-major
+// order, until a line of play in which a side is skipped and the game goes
+// on after the skip's pause; `moves` then holds its placements.
+bool findGameWithSkip(Game game, bool skipped, std::vector<Move>& moves) {
+    if (!hasAnyValidMove(game, diskToMove(game))) {
+        game.currentPlayer = 1 - game.currentPlayer;
+        if (!hasAnyValidMove(game, diskToMove(game))) return skipped;
+        skipped = true;
+    }
+    const char disk = diskToMove(game);
+    for (int r = 0; r < game.size; ++r) {
+        for (int c = 0; c < game.size; ++c) {
+            if (!isValidMove(game, r, c, disk)) continue;
+            Game next = game;
+            applyMove(next, r, c, disk);
+            next.currentPlayer = 1 - next.currentPlayer;
+            moves.emplace_back(r, c);
+            if (isFull(next) ? skipped : findGameWithSkip(next, skipped, moves)) return true;
+            moves.pop_back();
+        }
+    }
+    return false;
+}
+
+TEST(E2eGame, TwoPlayerGameRunsToItsResultAndIsRecorded) {
+    Game game = opening(4, "Ann", "Bob");
+    std::vector<Move> moves;
+    ASSERT_TRUE(findGameWithSkip(game, false, moves));
+
+    PtySession session;
+    session.readUntil(menuDrawn());
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+
+    // Replays the plan, expecting what the turn loop shows at each pass.
+    std::size_t next = 0;
+    for (;;) {
+        const char disk = diskToMove(game);
+        const std::string name = game.player[game.currentPlayer].name;
+        if (!hasAnyValidMove(game, disk)) {
+            session.readUntil(name + " has no valid moves. Turn skipped.\r\n");
+            game.currentPlayer = 1 - game.currentPlayer;
+            if (!hasAnyValidMove(game, opponentDisk(disk))) break;
+            // A key typed during the skip's pause waits unseen for the next turn.
+            const std::size_t from = session.seen;
+            session.send("x");
+            session.readUntil(turnLine(game.player[game.currentPlayer].name, opponentDisk(disk)));
+            EXPECT_EQ(session.output.find('x', from), std::string::npos) << "the key was echoed";
+            continue;
+        }
+        if (next > 0) session.readUntil(turnLine(name, disk));
+        ASSERT_LT(next, moves.size());
+        const Move move = moves[next];
+        session.send(placeAt(move.first, move.second, static_cast<int>(next)));
+        applyMove(game, move.first, move.second, disk);
+        game.currentPlayer = 1 - game.currentPlayer;
+        ++next;
+        if (isFull(game)) break;
+    }
+    EXPECT_EQ(next, moves.size());
+
+    const int black = countDisks(game, 'B');
+    const int white = countDisks(game, 'W');
+    const std::string winner = black > white   ? "Ann wins!\n"
+                               : white > black ? "Bob wins!\n"
+                                               : "It's a draw!\n";
+    const std::string result = "\x1b[12;0HGame Over!\nBlack ●: " + std::to_string(black) +
+                               " | White ○: " + std::to_string(white) + "\n" + winner +
+                               "Press any key to return to menu...\n";
+    const std::string end = session.readUntil(onWire(result));
+    EXPECT_EQ(end.substr(end.size() - onWire(result).size()), onWire(result));
+    session.send(" ");
+    session.readUntil(menuDrawn());
+
+    // One history record, and a statistics line for each person.
+    const std::string history = session.file("game_history.txt");
+    const std::string recordEnd = "Player 1: Ann | Score: " + std::to_string(black) +
+                                  "\nPlayer 2: Bob | Score: " + std::to_string(white) +
+                                  "\nWinner: " +
+                                  (black > white   ? "Ann"
+                                   : white > black ? "Bob"
+                                                   : "Draw") +
+                                  "\n------------------------\n";
+    ASSERT_GT(history.size(), recordEnd.size());
+    EXPECT_EQ(history.substr(0, 6), "Date: ");
+    EXPECT_EQ(history.find('\n'), std::string("Date: Thu Jan  1 00:00:00 1970").size());
+    EXPECT_EQ(history.substr(history.find('\n') + 1), recordEnd);
+    const auto tally = [](int own, int other) {
+        return std::string(own > other ? "1 0 0" : own < other ? "0 1 0" : "0 0 1");
+    };
+    EXPECT_EQ(session.file("stats.txt"),
+              "Ann " + std::to_string(black) + " " + tally(black, white) + " 1\nBob " +
+                  std::to_string(white) + " " + tally(white, black) + " 1\n");
+
+    openEntry(session, 3);
+    const std::string log = session.readUntil(onWire("← Prev | → Next | Q Back\n"));
+    EXPECT_NE(log.find(onWire("Total Records: 1\nPage 1 / 1\n\n")), std::string::npos);
+    EXPECT_NE(log.find(onWire(recordEnd)), std::string::npos);
+    session.send("q");
+    session.readUntil(menuDrawn());
+
+    openEntry(session, 4);
+    const std::string board = session.readUntil("Press any key to return...");
+    const std::string leader = white > black ? "      Bob       " : "      Ann       ";
+    EXPECT_NE(board.find("\x1b[38;5;220m  1   " + leader), std::string::npos) << board;
+    EXPECT_NE(board.find("      Ann       "), std::string::npos);
+    EXPECT_NE(board.find("      Bob       "), std::string::npos);
+    session.send(" ");
+    session.readUntil(menuDrawn());
+}
+
+TEST(E2eGame, ComputerAnswersAndKeysTypedWhileItThinksDoNotEcho) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    session.send(ENTER);
+    session.readUntil(onWire("3. Back\n"));
+    session.send("1");
+    // A typing slip corrected with Backspace: line mode edits the line.
+    session.readUntil("Enter your name: ");
+    session.waitForLineMode();
+    session.send("Anx\x7fn\r");
+    EXPECT_EQ(session.readUntil("\r\n"), "Anx\b \bn\r\n");
+    session.readUntil(onWire("3. Hard\n"));
+    session.send("2");
+    typeLine(session, "Enter board size (even numbers from 4 to 10): ", "8");
+    session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
+    session.send("n");
+    session.readUntil(turnLine("Ann", 'B'));
+
+    session.send(placeAt(2, 3, 0));
+    session.readUntil(onWire("Robot is thinking...\n"));
+    const std::size_t from = session.seen;
+    session.send("x");
+    session.readUntil("\x1b[20;0HRobot moved at: 2, 2\r\n");
+    session.readUntil(turnLine("Ann", 'B'));
+    EXPECT_EQ(session.output.find('x', from), std::string::npos) << "the key was echoed";
+
+    quitGame(session, false);
+    EXPECT_FALSE(session.hasFile("saved_game.txt"));
+    EXPECT_FALSE(session.hasFile("game_history.txt"));
+}
+
+}  // namespace

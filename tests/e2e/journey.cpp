@@ -1,0 +1,71 @@
+#include "journey.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* LABELS[] = {"New Game",     "Load Game",  "Help",
+                                  "Game History", "Statistics", "Exit"};
+
+}  // namespace
+
+std::string menuEntry(int index, bool selected) {
+    const std::string row = std::to_string(12 + index);
+    return "\x1b[" + row + ";0H\x1b[2K\x1b[" + row + ";3H" +
+           (selected ? "\x1b[47m\x1b[30;1m" : "\x1b[1;34m") + "  " + LABELS[index] + "  \x1b[0m";
+}
+
+std::string menuDrawn() {
+    return menuEntry(5, false);
+}
+
+void typeLine(PtySession& session, std::string_view prompt, std::string_view text) {
+    session.readUntil(prompt);
+    session.waitForLineMode();
+    session.send(std::string(text) + ENTER);
+    const std::string echo = onWire(std::string(text) + "\n");
+    EXPECT_EQ(session.readUntil(echo), echo) << "the typed line is not echoed as typed";
+}
+
+std::string turnLine(std::string_view name, char disk) {
+    return std::string(name) + "'s turn: " + (disk == 'B' ? "Black ●" : "White ○") + "\r\n";
+}
+
+void setUpTwoPlayerGame(PtySession& session, std::string_view first, std::string_view second,
+                        int size, bool hints) {
+    session.send(ENTER);
+    session.readUntil(onWire("3. Back\n"));
+    session.send("2");
+    typeLine(session, "Enter Player 1 name: ", first);
+    typeLine(session, "Enter Player 2 name: ", second);
+    typeLine(session, "Enter board size (even numbers from 4 to 10): ", std::to_string(size));
+    session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
+    session.send(hints ? "y" : "n");
+}
+
+void startTwoPlayerGame(PtySession& session, std::string_view first, std::string_view second,
+                        int size, bool hints) {
+    setUpTwoPlayerGame(session, first, second, size, hints);
+    session.readUntil(turnLine(first, 'B'));
+}
+
+void openEntry(PtySession& session, int index) {
+    for (int i = 0; i < index; ++i) session.send(DOWN);
+    if (index > 0) session.readUntil(menuEntry(index, true));
+    session.send(ENTER);
+}
+
+std::string placeAt(int row, int col, int variant) {
+    std::string keys = variant % 2 == 0 ? std::string(UP) + "a" : std::string("w") + LEFT;
+    for (int i = 0; i < row; ++i) keys += (variant + i) % 2 == 0 ? DOWN : "s";
+    constexpr const char* RIGHTS[] = {"\x1b[C", "d", "\x1bOC"};
+    for (int i = 0; i < col; ++i) keys += RIGHTS[(variant + i) % 3];
+    return keys + ENTER;
+}
+
+void quitGame(PtySession& session, bool save) {
+    session.send("q");
+    typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
+    typeLine(session, "Do you wanna save the game? (Y/N): ", save ? "Y" : "N");
+    session.readUntil(menuDrawn());
+}

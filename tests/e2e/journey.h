@@ -1,0 +1,42 @@
+// Steps that many journeys through the game share: the menu's exact bytes,
+// typing a line at a prompt, setting a game up and leaving it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pty_session.h"
+
+// The bytes that draw menu entry `index` (0 "New Game" .. 5 "Exit").
+std::string menuEntry(int index, bool selected);
+
+// What ends every full menu frame: "Exit" drawn unselected.
+std::string menuDrawn();
+
+// Reads up to `prompt`, waits for line mode, types `text` and Enter, and
+// checks that the terminal echoes the line back before anything else.
+void typeLine(PtySession& session, std::string_view prompt, std::string_view text);
+
+// The status line of a person's turn, as the terminal shows it.
+std::string turnLine(std::string_view name, char disk);
+
+// From the menu with "New Game" selected: the setup screens of a two-player
+// game of `size` with hints on or off, through the hints key.
+void setUpTwoPlayerGame(PtySession& session, std::string_view first, std::string_view second,
+                        int size, bool hints);
+
+// The same, then up to the first turn line.
+void startTwoPlayerGame(PtySession& session, std::string_view first, std::string_view second,
+                        int size, bool hints);
+
+// From the menu with "New Game" selected: selects entry `index` and opens it.
+void openEntry(PtySession& session, int index);
+
+// Keys that steer the cursor from (0, 0) to (row, col) and place a disk there.
+// `variant` varies the key forms (cursor keys, W/A/S/D, the ESC O form) and
+// first pushes against the top-left edge, which must not move the cursor.
+std::string placeAt(int row, int col, int variant);
+
+// Q during a person's turn, "Y" to quitting and `save` to saving, back to the
+// menu.
+void quitGame(PtySession& session, bool save);

@@ -1,0 +1,52 @@
+// The program driven by a script on a pipe instead of a terminal: keys and
+// lines come from the one stream in order, and its end ends the program.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "pty_session.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[2J\x1b[H";
+
+TEST(E2ePipes, UpAndEnterExitWithStatusZero) {
+    const PipeRun run = runWithPipes("\x1b[A\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    const std::string start = CLEAR + "\x1b[?25l" + CLEAR;
+    EXPECT_EQ(run.output.substr(0, start.size()), start);
+    const std::string exitSelected = "\x1b[17;3H\x1b[47m\x1b[30;1m  Exit  \x1b[0m";
+    ASSERT_GE(run.output.size(), exitSelected.size() + CLEAR.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - exitSelected.size() - CLEAR.size()),
+              exitSelected + CLEAR);
+}
+
+TEST(E2ePipes, KeysAndLinesOfAScriptAreTakenInOrder) {
+    const PipeRun run = runWithPipes("\r2Ann\nBob\n4\nnqY\nN\x1b[A\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    const std::size_t turn = run.output.find("Ann's turn: Black ●\n");
+    const std::size_t save = run.output.find("Do you wanna save the game? (Y/N): ");
+    EXPECT_NE(turn, std::string::npos);
+    EXPECT_NE(save, std::string::npos);
+    EXPECT_LT(turn, save);
+}
+
+// Wherever the script runs out (a menu key, half a cursor key, a name, a Y/N
+// answer, a turn's key), the program ends at once with status 1.
+TEST(E2ePipes, ScriptThatEndsEarlyEndsTheProgramWithStatusOne) {
+    for (const char* script : {"", "\x1b[B", "\x1b[", "\x1b", "\r2Ann", "\r2Ann\nBob\n4\nn",
+                               "\r2Ann\nBob\n4\nnq", "\r2Ann\nBob\nabc"}) {
+        const PipeRun run = runWithPipes(script);
+        ASSERT_TRUE(run.ended) << testing::PrintToString(script) << " left it running";
+        ASSERT_TRUE(WIFEXITED(run.status)) << testing::PrintToString(script) << run.status;
+        EXPECT_EQ(WEXITSTATUS(run.status), 1) << testing::PrintToString(script);
+    }
+}
+
+}  // namespace

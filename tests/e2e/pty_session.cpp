@@ -1,0 +1,368 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+std::string makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "karvane-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return "";
+    return pattern;
+}
+
+// Reads exactly `size` bytes from a pipe, or fails at the deadline.
+bool readExactly(int fd, void* into, std::size_t size, Clock::time_point deadline) {
+    auto* bytes = static_cast<char*>(into);
+    while (size > 0) {
+        pollfd request{fd, POLLIN, 0};
+        if (poll(&request, 1, msLeft(deadline)) <= 0) return false;
+        const ssize_t n = read(fd, bytes, size);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// ---- In the forked processes: async-signal-safe calls only -----------------
+
+// The game's side of the fork: its own process group in the foreground, the
+// working directory, then a wait for the parent's go before the exec, so the
+// parent reads the terminal's modes before the game can change them.
+[[noreturn]] void becomeGame(const char* dir, int goFd) {
+    // A test may end the game by SIGQUIT; it leaves no core file behind.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setpgid(0, 0);
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGHUP, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (chdir(dir) != 0) _exit(126);
+    char go = 0;
+    while (read(goFd, &go, 1) < 0 && errno == EINTR) {
+    }
+    execl(KARVANE_BINARY, "karvane", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// The stand-in shell: leads the session, starts the game, lets go of the
+// terminal (so the terminal reports its end once the game is gone) and
+// reports every state change of the game until it ends. It ignores the
+// hangup so it can still report after the terminal is closed.
+[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd) {
+    signal(SIGHUP, SIG_IGN);
+    const pid_t game = fork();
+    if (game == 0) becomeGame(dir, goFd);
+    close(goFd);
+    setpgid(game, game);
+    writeAll(eventFd, reinterpret_cast<const char*>(&game), sizeof game);
+    const int nowhere = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) dup2(nowhere, fd);
+    for (;;) {
+        int status = 0;
+        if (waitpid(game, &status, WUNTRACED | WCONTINUED) < 0) {
+            if (errno == EINTR) continue;
+            _exit(1);
+        }
+        writeAll(eventFd, reinterpret_cast<const char*>(&status), sizeof status);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+    }
+}
+
+}  // namespace
+
+std::string onWire(std::string_view text) {
+    std::string wire;
+    for (const char c : text) {
+        if (c == '\n') wire += '\r';
+        wire += c;
+    }
+    return wire;
+}
+
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+// ---- PtySession -----------------------------------------------------------------
+
+PtySession::PtySession(int rows, int cols) : dir(makeTempDir()) {
+    int goPipe[2];
+    int eventPipe[2];
+    if (dir.empty() || pipe2(goPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no working directory or pipe for the game";
+        broken = true;
+        return;
+    }
+    if (pipe2(eventPipe, O_CLOEXEC) != 0) {
+        close(goPipe[0]);
+        close(goPipe[1]);
+        ADD_FAILURE() << "no pipe for the game's states";
+        broken = true;
+        return;
+    }
+    winsize window{};
+    window.ws_row = static_cast<unsigned short>(rows);
+    window.ws_col = static_cast<unsigned short>(cols);
+    shell = forkpty(&master, nullptr, nullptr, &window);
+    if (shell == 0) {
+        close(goPipe[1]);
+        close(eventPipe[0]);
+        becomeShell(dir.c_str(), goPipe[0], eventPipe[1]);
+    }
+    close(goPipe[0]);
+    close(eventPipe[1]);
+    events = eventPipe[0];
+    if (shell < 0) {
+        close(goPipe[1]);
+        ADD_FAILURE() << "forkpty failed";
+        broken = true;
+        return;
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    if (!readExactly(events, &game, sizeof game, deadline)) {
+        ADD_FAILURE() << "the stand-in shell did not start the game";
+        broken = true;
+    }
+    tcgetattr(master, &initial);
+    writeAll(goPipe[1], "g", 1);
+    close(goPipe[1]);
+}
+
+PtySession::~PtySession() {
+    if (game > 0 && !ended) {
+        kill(game, SIGKILL);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+        int status = 0;
+        while (readExactly(events, &status, sizeof status, deadline)) {
+            if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        }
+    }
+    if (shell > 0 && game <= 0) kill(shell, SIGKILL);
+    if (shell > 0) waitpid(shell, nullptr, 0);
+    if (master >= 0) close(master);
+    if (events >= 0) close(events);
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
+void PtySession::send(std::string_view bytes) {
+    if (master >= 0) writeAll(master, bytes.data(), bytes.size());
+}
+
+// Appends what the terminal has within waitMs; false when nothing came. A
+// terminal with no process left on it reports its end, and `gone` is set.
+bool PtySession::readSome(int waitMs) {
+    if (master < 0 || gone) return false;
+    pollfd request{master, POLLIN, 0};
+    if (poll(&request, 1, waitMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) {
+        gone = true;
+        return false;
+    }
+    output.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::string PtySession::readUntil(std::string_view text) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        const std::size_t at = output.find(text, seen);
+        if (at != std::string::npos) {
+            const std::size_t end = at + text.size();
+            std::string chunk = output.substr(seen, end - seen);
+            seen = end;
+            return chunk;
+        }
+        // After a failed wait the journey is off its track: no more waits.
+        if (broken) return "";
+        if (gone || msLeft(deadline) == 0) break;
+        readSome(msLeft(deadline));
+    }
+    broken = true;
+    constexpr std::size_t SHOWN = 800;
+    const std::size_t unread = output.size() - seen;
+    ADD_FAILURE() << "no " << testing::PrintToString(std::string(text))
+                  << " within the wait; the unread output ends in "
+                  << testing::PrintToString(output.substr(output.size() - std::min(unread, SHOWN)));
+    return "";
+}
+
+termios PtySession::modes() const {
+    termios now{};
+    if (master >= 0) tcgetattr(master, &now);
+    return now;
+}
+
+void PtySession::waitForLineMode() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        if (broken) return;
+        if ((modes().c_lflag & ICANON) != 0) return;
+        if (msLeft(deadline) == 0) break;
+        // The switch has no event to wait on; look again shortly.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    broken = true;
+    ADD_FAILURE() << "the terminal never went to line mode";
+}
+
+// Empties the terminal of what the game wrote; it reports its end (EIO) once
+// the game, its last user, is gone.
+void PtySession::drain() {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (readSome(msLeft(deadline))) {
+    }
+}
+
+int PtySession::nextStatus() {
+    if (broken) return -1;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    for (;;) {
+        // Reading on keeps the game from blocking on a full terminal.
+        const bool watchTerminal = master >= 0 && !gone;
+        pollfd requests[2] = {{events, POLLIN, 0}, {master, POLLIN, 0}};
+        if (poll(requests, watchTerminal ? 2 : 1, msLeft(deadline)) <= 0) break;
+        if (requests[0].revents != 0) {
+            int status = 0;
+            if (!readExactly(events, &status, sizeof status, deadline)) break;
+            if (WIFEXITED(status) || WIFSIGNALED(status)) ended = true;
+            return status;
+        }
+        readSome(0);
+    }
+    ADD_FAILURE() << "the game's state did not change within the wait";
+    broken = true;
+    return -1;
+}
+
+int PtySession::waitForEnd() {
+    for (;;) {
+        const int status = nextStatus();
+        if (status == -1) return -1;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            drain();
+            return status;
+        }
+    }
+}
+
+void PtySession::closeTerminal() {
+    if (master >= 0) close(master);
+    master = -1;
+}
+
+std::string PtySession::file(const std::string& name) const {
+    std::ifstream in(std::filesystem::path(dir) / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool PtySession::hasFile(const std::string& name) const {
+    return std::filesystem::exists(std::filesystem::path(dir) / name);
+}
+
+// ---- Pipes --------------------------------------------------------------------------
+
+PipeRun runWithPipes(std::string_view script) {
+    PipeRun run;
+    const std::string dir = makeTempDir();
+    int in[2];
+    int out[2];
+    if (dir.empty() || pipe2(in, O_CLOEXEC) != 0) return run;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execl(KARVANE_BINARY, "karvane", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    // The script fits the pipe, so the whole of it goes in before reading.
+    writeAll(in[1], script.data(), script.size());
+    close(in[1]);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    bool closed = false;
+    while (!closed && msLeft(deadline) > 0) {
+        pollfd request{out[0], POLLIN, 0};
+        if (poll(&request, 1, msLeft(deadline)) <= 0) break;
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) closed = true;
+        if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    if (child > 0) {
+        // The output closes as the game ends; give it the rest of the wait to
+        // be gone, then stop it.
+        while (closed && waitpid(child, &run.status, WNOHANG) == 0) {
+            if (msLeft(deadline) == 0) closed = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!closed) {
+            kill(child, SIGKILL);
+            waitpid(child, &run.status, 0);
+        }
+        run.ended = closed;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return run;
+}

@@ -1,0 +1,98 @@
+// The built game in a pseudo-terminal, run the way a shell runs a job: a
+// stand-in shell leads the terminal's session and starts the game in a
+// foreground process group of its own, so Ctrl-C, Ctrl-Z and a hangup reach
+// the game as they would at a real console. The test writes bytes as a
+// terminal sends them, reads back what the game writes (with the terminal's
+// "\n" to "\r\n" translation), reads the terminal's modes and hears every
+// stop, resume and end of the game.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+// How long any wait lasts before it counts as a failure. Generous: a wait
+// ends as soon as what it waits for arrives.
+constexpr int WAIT_MS = 5000;
+
+// What a terminal sends for the keys the game knows.
+constexpr const char* UP = "\x1b[A";
+constexpr const char* DOWN = "\x1b[B";
+constexpr const char* RIGHT = "\x1b[C";
+constexpr const char* LEFT = "\x1b[D";
+constexpr const char* ENTER = "\r";
+constexpr const char* ESC = "\x1b";
+
+// Text as the game writes it, turned into the bytes the terminal passes on:
+// output processing makes each "\n" a "\r\n".
+std::string onWire(std::string_view text);
+
+struct PtySession {
+    // Starts the game in a fresh, empty working directory in a terminal of
+    // `rows` by `cols`.
+    explicit PtySession(int rows = 30, int cols = 80);
+    // Kills the game if it still runs and removes the working directory.
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void send(std::string_view bytes);
+
+    // Reads until `text` appears in what no earlier call has returned, and
+    // returns those bytes through the end of the match. On a timeout it
+    // records a test failure and returns "", and every later wait of this
+    // session gives up at once.
+    std::string readUntil(std::string_view text);
+
+    // The terminal's modes now, as the game has set them.
+    termios modes() const;
+    // Waits until the game has switched the terminal to line mode for a
+    // typed line; records a failure on a timeout.
+    void waitForLineMode();
+
+    // The next change of the game's state as waitpid reports it (stopped,
+    // continued, exited, killed), reading output meanwhile; -1 on a timeout.
+    int nextStatus();
+    // Waits for the game to end and reads its output to the last byte;
+    // returns the waitpid status, or -1 on a timeout.
+    int waitForEnd();
+    // Hangs the terminal up: the game's input ends.
+    void closeTerminal();
+
+    // A file in the game's working directory; "" when it does not exist.
+    std::string file(const std::string& name) const;
+    bool hasFile(const std::string& name) const;
+
+    std::string dir;       // the game's working directory
+    pid_t game = -1;       // the game's process id
+    termios initial{};     // the terminal's modes before the game started
+    std::string output;    // every byte read from the terminal so far
+    std::size_t seen = 0;  // how much of `output` readUntil has returned
+    bool broken = false;   // a wait has failed
+
+private:
+    bool readSome(int waitMs);
+    void drain();
+
+    int master = -1;
+    int events = -1;  // the stand-in shell reports the game's states here
+    pid_t shell = -1;
+    bool ended = false;  // the game's end has been reported
+    bool gone = false;   // the terminal has reported that nobody uses it
+};
+
+// A run with standard input and output connected to pipes.
+struct PipeRun {
+    bool ended = false;  // false: still running at the deadline, then killed
+    int status = -1;     // waitpid status
+    std::string output;
+};
+
+// Runs the game in a fresh working directory with `script` as its whole
+// standard input (then end of input) and its output to a pipe.
+PipeRun runWithPipes(std::string_view script);
+
+// The modes a terminal restore must bring back exactly.
+bool sameModes(const termios& a, const termios& b);

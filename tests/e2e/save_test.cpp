@@ -1,0 +1,100 @@
+// Quitting with a save and resuming it in the real program.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "journey.h"
+#include "pty_session.h"
+
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The last board drawn in a chunk: from its move to the top-left corner up to
+// the status rows of a 4 by 4 board.
+std::string lastBoard(const std::string& chunk) {
+    const std::size_t from = chunk.rfind("\x1b[H");
+    if (from == std::string::npos) return "";
+    const std::size_t to = chunk.find("\x1b[12;0H", from);
+    return to == std::string::npos ? "" : chunk.substr(from, to - from);
+}
+
+TEST(E2eSave, SavedGameResumesWithTheSideToMoveAndTheHints) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    startTwoPlayerGame(session, "Ann", "Bob", 4, true);
+    session.send(placeAt(0, 1, 0));
+    session.readUntil(turnLine("Bob", 'W'));
+    quitGame(session, true);
+    const std::string saved = "4\n1\n1\nAnn\n0\nBob\n0\n B  \n BB \n BW \n    \n";
+    EXPECT_EQ(session.file("saved_game.txt"), saved);
+
+    openEntry(session, 1);
+    session.readUntil(
+        onWire("Saved game loaded successfully.\nPress any key to resume the game..."));
+    session.send(" ");
+    const std::string frame = lastBoard(session.readUntil(turnLine("Bob", 'W')));
+    // White may play (0,0), (0,2) and (2,0) here.
+    EXPECT_EQ(occurrences(frame, "\x1b[33m*"), 3u) << frame;
+    EXPECT_EQ(occurrences(frame, "●"), 4u);
+    EXPECT_EQ(occurrences(frame, "○"), 1u);
+
+    // Quitting the resumed game without saving leaves the file as it was.
+    quitGame(session, false);
+    EXPECT_EQ(session.file("saved_game.txt"), saved);
+}
+
+TEST(E2eSave, LoadWithoutASavedGameSaysSoAndReturns) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    openEntry(session, 1);
+    session.readUntil(onWire("No saved game found or save file is corrupted.\n"));
+    session.send(" ");
+    session.readUntil(menuDrawn());
+}
+
+struct Window {
+    int size;
+    int rows;
+    const char* notice;  // null: the board fits
+};
+
+void PrintTo(const Window& window, std::ostream* out) {
+    *out << window.size << " by " << window.size << " in " << window.rows << " rows";
+}
+
+class E2eWindow : public testing::TestWithParam<Window> {};
+
+TEST_P(E2eWindow, ShortTerminalIsNoticedBeforeTheBoard) {
+    const Window& window = GetParam();
+    PtySession session(window.rows, 80);
+    session.readUntil(menuDrawn());
+    setUpTwoPlayerGame(session, "Ann", "Bob", window.size, false);
+    if (window.notice != nullptr) {
+        session.readUntil(onWire(std::string(window.notice) +
+                                 "\nEnlarge the window and press any key, or press any key "
+                                 "to play as it is.\n"));
+        session.send(" ");
+    }
+    const std::string toBoard = session.readUntil(turnLine("Ann", 'B'));
+    EXPECT_EQ(toBoard.find("This board needs"), std::string::npos);
+    quitGame(session, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , E2eWindow,
+    testing::Values(Window{10, 24, "This board needs 28 rows, but the terminal has 24."},
+                    Window{10, 30, nullptr}, Window{8, 24, nullptr},
+                    Window{8, 23, "This board needs 24 rows, but the terminal has 23."}),
+    [](const testing::TestParamInfo<Window>& info) {
+        return std::to_string(info.param.size) + "In" + std::to_string(info.param.rows) + "Rows";
+    });
+
+}  // namespace

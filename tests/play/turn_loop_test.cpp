@@ -1,0 +1,375 @@
+#include "play/turn_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "play/board_fixture.h"
+#include "records/statistics.h"
+#include "rules/rules.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::vector<std::string> OPENING_4 = {"    ", " WB ", " BW ", "    "};
+
+// Erasing `count` status rows from `row`, then moving back to `row`: what
+// every status message of a 4 by 4 board (row 12) is written after.
+std::string statusAt(int row, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\x1b[" + std::to_string(row + i) + ";0H\x1b[2K";
+    return text + "\x1b[" + std::to_string(row) + ";0H";
+}
+
+// Each test plays in a fresh directory with an empty statistics table.
+class TurnLoop : public ::testing::Test {
+protected:
+    void SetUp() override { loadStatistics(); }
+    TempDir dir;
+};
+
+TEST(TurnLoopCursor, MoveCursorClampsEachCoordinateAtTheEdges) {
+    struct Case {
+        int row, col, rowStep, colStep, size, wantRow, wantCol;
+    };
+    const Case cases[] = {
+        {0, 0, -1, 0, 4, 0, 0}, {0, 0, 0, -1, 4, 0, 0},  {3, 3, 1, 0, 4, 3, 3},
+        {3, 3, 0, 1, 4, 3, 3},  {9, 9, 1, 1, 10, 9, 9},  {2, 1, -1, 0, 4, 1, 1},
+        {0, 3, 1, 1, 4, 1, 3},  {5, 0, -1, -1, 6, 4, 0}, {7, 7, 1, 1, 8, 7, 7},
+    };
+    for (const Case& c : cases) {
+        int row = c.row;
+        int col = c.col;
+        moveCursor(row, col, c.rowStep, c.colStep, c.size);
+        EXPECT_EQ(row, c.wantRow) << c.row << "," << c.col << " by " << c.rowStep << ","
+                                  << c.colStep << " on " << c.size;
+        EXPECT_EQ(col, c.wantCol) << c.row << "," << c.col << " by " << c.rowStep << ","
+                                  << c.colStep << " on " << c.size;
+    }
+}
+
+TEST_F(TurnLoop, EnterPlacesOnlyOnALegalSquare) {
+    ScriptedTerminal term;
+    // Enter on an empty illegal square, on an occupied square, then on (0, 1).
+    term.keys({KEY_ENTER, 's', 'd', KEY_ENTER, 'w', KEY_ENTER, 'q'});
+    term.type("Y\nN\n");
+    Game game = position(OPENING_4, person("Ann"), person("Bob"));
+    gameLoop(game);
+
+    const std::vector<Frame> seen = frames(term.output());
+    struct Step {
+        int row, col;
+        std::vector<std::string> cells;
+        const char* turn;
+    };
+    const std::vector<std::string> after = {"    ", " BB ", " BW ", "    "};
+    const Step steps[] = {
+        {0, 0, OPENING_4, "Ann's turn: Black ●\n"},
+        {0, 0, OPENING_4, "Ann's turn: Black ●\n"},
+        {1, 0, OPENING_4, "Ann's turn: Black ●\n"},
+        {1, 1, OPENING_4, "Ann's turn: Black ●\n"},
+        {1, 1, OPENING_4, "Ann's turn: Black ●\n"},
+        {0, 1, OPENING_4, "Ann's turn: Black ●\n"},
+        {0, 0, {" B  ", " BB ", " BW ", "    "}, "Bob's turn: White ○\n"},
+    };
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].cursorRow, steps[i].row) << "frame " << i;
+        EXPECT_EQ(seen[i].cursorCol, steps[i].col) << "frame " << i;
+        EXPECT_EQ(seen[i].cells, steps[i].cells) << "frame " << i;
+        EXPECT_EQ(plain(seen[i].after).rfind(steps[i].turn, 0), 0u) << "frame " << i;
+    }
+    EXPECT_EQ(seen[0].after, statusAt(12, 3) + "Ann's turn: Black ●\n");
+    EXPECT_EQ(term.output().rfind(HIDE_CURSOR, 0), 0u);
+}
+
+TEST_F(TurnLoop, CursorStopsAtTheEdgesAndRestartsEveryTurn) {
+    ScriptedTerminal term;
+    std::vector<int> keys = {'w', 'A'};
+    for (const auto& key : {upKey(), leftKey()}) keys.insert(keys.end(), key.begin(), key.end());
+    keys.insert(keys.end(), {'d', 'D', 'd', 'd', 's', 'S', 's', 's'});
+    for (const auto& key : {downKey(), rightKey(), std::vector<int>{KEY_PREFIX, KEY_HOME}}) {
+        keys.insert(keys.end(), key.begin(), key.end());
+    }
+    keys.insert(keys.end(), {'a', KEY_ENTER, 'q'});  // Black plays (3, 2)
+    term.keys(keys);
+    term.type("Y\nN\n");
+    Game game = position(OPENING_4, person("Ann"), person("Bob"));
+    gameLoop(game);
+
+    const std::vector<std::pair<int, int>> want = {
+        {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 3},
+        {1, 3}, {2, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 2}, {0, 0},
+    };
+    const std::vector<Frame> seen = frames(term.output());
+    ASSERT_EQ(seen.size(), want.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(std::make_pair(seen[i].cursorRow, seen[i].cursorCol), want[i]) << "frame " << i;
+    }
+    EXPECT_EQ(seen.back().cells[3], "  B ");
+    EXPECT_EQ(plain(seen.back().after).rfind("Bob's turn: White ○\n", 0), 0u);
+}
+
+TEST_F(TurnLoop, NoToTheQuitQuestionKeepsTheCursorAndTheTurn) {
+    ScriptedTerminal term;
+    term.keys({'s', 's', 'd', 'd', 'd', 'q', KEY_ENTER, 'q'});
+    term.type("N\nY\nN\n");
+    Game game = position(OPENING_4, person("Ann"), person("Bob"));
+    gameLoop(game);
+
+    const std::vector<Frame> seen = frames(term.output());
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_EQ(plain(seen[5].after), "Ann's turn: Black ●\nDo you wanna quit the game? (Y/N): ");
+    EXPECT_EQ(std::make_pair(seen[6].cursorRow, seen[6].cursorCol), std::make_pair(2, 3));
+    EXPECT_EQ(plain(seen[6].after).rfind("Ann's turn: Black ●\n", 0), 0u);
+    // Enter right after the answer places the disk where the cursor was left.
+    EXPECT_EQ(seen[7].cells, (std::vector<std::string>{"    ", " WB ", " BBB", "    "}));
+    EXPECT_EQ(plain(seen[7].after),
+              "Bob's turn: White ○\nDo you wanna quit the game? (Y/N): "
+              "Do you wanna save the game? (Y/N): ");
+}
+
+TEST_F(TurnLoop, QuittingSavesOnlyWhenAskedAndRecordsNothing) {
+    struct Case {
+        const char* typed;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"Y\nN\n", "old save\n"},
+        {"y\ny\n", "4\n1\n1\nAnn\n0\nBob\n0\n B  \n BB \n BW \n    \n"},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        writeFile("saved_game.txt", "old save\n");
+        ScriptedTerminal term;
+        term.keys({'d', KEY_ENTER, 'q'});  // Black plays (0, 1), White quits
+        term.type(c.typed);
+        Game game = position(OPENING_4, person("Ann"), person("Bob"), 0, true);
+        gameLoop(game);
+
+        const std::string tail =
+            "Do you wanna quit the game? (Y/N): Do you wanna save the game? (Y/N): ";
+        const std::string output = term.output();
+        EXPECT_EQ(output.substr(output.size() - tail.size()), tail) << c.typed;
+        EXPECT_EQ(readFile("saved_game.txt"), c.saved) << c.typed;
+        EXPECT_FALSE(fileExists("game_history.txt")) << c.typed;
+        EXPECT_FALSE(fileExists("stats.txt")) << c.typed;
+        EXPECT_EQ(term.keysLeft(), 0u);
+    }
+}
+
+// The status text after every board of a game, pass by pass, with the pauses.
+TEST_F(TurnLoop, StatusOfEveryPassAndItsPauses) {
+    const std::string over = "Game Over!\nBlack ●: ";
+    const std::string anyKey = "Press any key to return to menu...\n";
+    const std::string annSkips = "Ann has no valid moves. Turn skipped.\n";
+    const std::string robot = "Robot is thinking...\nRobot moved at: ";
+    struct Case {
+        const char* name;
+        Game game;
+        std::vector<int> keys;
+        const char* typed;
+        std::vector<std::string> statuses;
+        std::vector<int> pauses;
+    };
+    const Case cases[] = {
+        // Black is cornered: skipped with a pause; after White's move neither
+        // side can move, so the skip comes without one.
+        {"skip, then neither side can move",
+         position({"WB  ", "    ", "    ", "    "}, person("Ann"), person("Bob")),
+         {'d', 'd', KEY_ENTER, 'x'},
+         "",
+         {annSkips, "Bob's turn: White ○\n", "Bob's turn: White ○\n", "Bob's turn: White ○\n",
+          annSkips, over + "0 | White ○: 3\nBob wins!\n" + anyKey},
+         {2}},
+        {"computer moves twice only after the person's skip",
+         position({"WB  ", "    ", "    ", "WB  "}, person("Ann"), computer(), 1),
+         {'x'},
+         "",
+         {robot + "0, 2\n", annSkips, robot + "3, 2\n", annSkips,
+          over + "0 | White ○: 6\nBOT wins!\n" + anyKey},
+         {1, 1, 2, 1, 1}},
+        {"person and computer alternate",
+         position(OPENING_4, person("Ann"), computer()),
+         {'d', KEY_ENTER, 'q'},
+         "Y\nN\n",
+         {"Ann's turn: Black ●\n", "Ann's turn: Black ●\n", robot + "0, 0\n",
+          "Ann's turn: Black ●\nDo you wanna quit the game? (Y/N): Do you wanna save the game? "
+          "(Y/N): "},
+         {1, 1}},
+        {"a computer on Black moves first",
+         position({"BW  ", "    ", "    ", "    "}, computer(), person("Bob")),
+         {'x'},
+         "",
+         {robot + "0, 2\n", "Bob has no valid moves. Turn skipped.\n",
+          over + "3 | White ○: 0\nBOT wins!\n" + anyKey},
+         {1, 1}},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        loadStatistics();
+        ScriptedTerminal term;
+        term.keys(c.keys);
+        term.type(c.typed);
+        Game game = c.game;
+        gameLoop(game);
+
+        std::vector<std::string> statuses;
+        for (const Frame& frame : frames(term.output())) statuses.push_back(plain(frame.after));
+        EXPECT_EQ(statuses, c.statuses) << c.name;
+        EXPECT_EQ(term.pauses(), c.pauses) << c.name;
+        EXPECT_EQ(term.keysLeft(), 0u) << c.name;
+    }
+}
+
+TEST_F(TurnLoop, ComputerAnnouncesItsSquareOverTheBoardBeforeIt) {
+    ScriptedTerminal term;
+    term.keys({'x'});
+    Game game = position({"WB  ", "    ", "    ", "    "}, person("Ann"), computer(), 1);
+    gameLoop(game);
+
+    const std::vector<Frame> seen = frames(term.output());
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].cells[0], "WB  ");
+    EXPECT_EQ(seen[0].cursorRow, -1);
+    EXPECT_EQ(seen[0].after, statusAt(12, 2) + "Robot is thinking...\n" + statusAt(12, 2) +
+                                 "Robot moved at: 0, 2\n");
+    EXPECT_EQ(seen[1].cells[0], "WWW ");
+    EXPECT_EQ(seen[1].after, statusAt(12, 2) + "Ann has no valid moves. Turn skipped.\n");
+    // The computer is not a person with a record; the person's loss counts.
+    EXPECT_EQ(readFile("stats.txt"), "Ann 0 0 1 0 1\n");
+}
+
+TEST_F(TurnLoop, FillingTheLastSquareEndsTheGameAtOnce) {
+    struct Case {
+        std::vector<std::string> rows;
+        int toMove;
+        const char* result;
+        const char* stats;
+    };
+    const Case cases[] = {
+        {{" WBB", "BBBB", "BBBB", "BBBB"},
+         0,
+         "Black ●: 16 | White ○: 0\nAnn wins!\n",
+         "Ann 16 1 0 0 1\nBob 0 0 1 0 1\n"},
+        {{" BWW", "WWWW", "WWWW", "WWWW"},
+         1,
+         "Black ●: 0 | White ○: 16\nBob wins!\n",
+         "Ann 0 0 1 0 1\nBob 16 1 0 0 1\n"},
+        {{" WBB", "WWBB", "WBWB", "WWWW"},
+         0,
+         "Black ●: 8 | White ○: 8\nIt's a draw!\n",
+         "Ann 8 0 0 1 1\nBob 8 0 0 1 1\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        loadStatistics();
+        ScriptedTerminal term;
+        term.keys({KEY_ENTER, 'x'});  // the cursor starts on the empty corner
+        Game game = position(c.rows, person("Ann"), person("Bob"), c.toMove);
+        gameLoop(game);
+
+        const std::vector<Frame> seen = frames(term.output());
+        ASSERT_EQ(seen.size(), 2u) << c.result;
+        EXPECT_EQ(seen[1].cursorRow, -1) << c.result;
+        for (const std::string& row : seen[1].cells) {
+            EXPECT_EQ(row.find(' '), std::string::npos) << c.result;
+        }
+        EXPECT_EQ(seen[1].after, statusAt(12, 3) + "Game Over!\n" + c.result +
+                                     "Press any key to return to menu...\n");
+        EXPECT_TRUE(term.pauses().empty()) << c.result;
+        EXPECT_EQ(term.keysLeft(), 0u) << c.result;
+        EXPECT_EQ(readFile("stats.txt"), c.stats) << c.result;
+        EXPECT_NE(readFile("game_history.txt").find("Player 1: Ann"), std::string::npos);
+    }
+}
+
+TEST_F(TurnLoop, TwoComputersPlayTheWholeGame) {
+    for (int level = 1; level <= 3; ++level) {
+        TempDir fresh;
+        loadStatistics();
+        ScriptedTerminal term;
+        term.keys({'x'});
+        Game game = position({"      ", "      ", "  WB  ", "  BW  ", "      ", "      "},
+                             computer("Hal"), computer("Eve"));
+        game.botDifficulty = level;
+        gameLoop(game);
+
+        const std::string output = term.output();
+        const std::vector<Frame> seen = frames(output);
+        ASSERT_FALSE(seen.empty());
+        int black = 0;
+        int white = 0;
+        for (const std::string& row : seen.back().cells) {
+            for (char cell : row) {
+                black += cell == 'B';
+                white += cell == 'W';
+            }
+        }
+        const std::string counts =
+            "Black ●: " + std::to_string(black) + " | White ○: " + std::to_string(white) + "\n";
+        EXPECT_NE(seen.back().after.find("Game Over!\n" + counts), std::string::npos) << level;
+        EXPECT_EQ(occurrences(output, "Robot moved at: "), black + white - 4) << level;
+        EXPECT_EQ(occurrences(output, "'s turn"), 0) << level;
+        EXPECT_EQ(term.keysLeft(), 0u) << level;
+        // Two robot pauses per move, and the only other pauses are skips.
+        int robotPauses = 0;
+        for (int seconds : term.pauses()) robotPauses += seconds == 1;
+        EXPECT_EQ(robotPauses, 2 * (black + white - 4)) << level;
+        EXPECT_EQ(countDisks(game, 'B'), black) << level;
+        EXPECT_EQ(countDisks(game, 'W'), white) << level;
+        EXPECT_TRUE(black + white == 36 ||
+                    (!hasAnyValidMove(game, 'B') && !hasAnyValidMove(game, 'W')))
+            << level;
+        EXPECT_EQ(readFile("stats.txt"), "") << level;  // computers keep no record
+    }
+}
+
+TEST_F(TurnLoop, ShortTerminalIsNamedBeforeTheBoardAndWaitsForAKey) {
+    struct Case {
+        int rows, size;
+        bool notice;
+    };
+    const Case cases[] = {
+        {24, 10, true}, {27, 10, true}, {28, 10, false}, {0, 10, false}, {24, 8, false},
+    };
+    const std::string clear = "\x1b[2J\x1b[H";
+    for (const Case& c : cases) {
+        ScriptedTerminal term(c.rows);
+        term.keys({'x'});
+        std::vector<std::string> rows(c.size, std::string(c.size, ' '));
+        rows[c.size / 2 - 1][c.size / 2 - 1] = 'W';
+        rows[c.size / 2][c.size / 2] = 'W';
+        rows[c.size / 2 - 1][c.size / 2] = 'B';
+        rows[c.size / 2][c.size / 2 - 1] = 'B';
+        Game game = position(rows, person("Ann"), person("Bob"));
+        try {
+            gameLoop(game);
+            ADD_FAILURE() << "the turn did not wait for a key";
+        } catch (const ScriptEnded& ended) {
+            EXPECT_EQ(ended.status, -1);
+        }
+
+        const std::string output = term.output();
+        const std::size_t board = output.find("\x1b[H\x1b[36m");
+        ASSERT_NE(board, std::string::npos);
+        const std::string before = output.substr(0, board);
+        // The notice takes the one key; without it the key redraws the turn.
+        EXPECT_EQ(frames(output).size(), c.notice ? 1u : 2u) << c.rows << " rows";
+        if (c.notice) {
+            EXPECT_EQ(before.rfind(std::string(HIDE_CURSOR) + clear, 0), 0u);
+            EXPECT_NE(before.find("28 rows"), std::string::npos) << c.rows;
+            EXPECT_NE(before.find(std::to_string(c.rows)), std::string::npos) << c.rows;
+            EXPECT_EQ(before.substr(before.size() - clear.size()), clear);
+        } else {
+            EXPECT_EQ(before, HIDE_CURSOR) << c.rows << " rows, size " << c.size;
+        }
+    }
+}
+
+}  // namespace

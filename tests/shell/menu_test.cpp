@@ -1,0 +1,173 @@
+#include "shell/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "records/statistics.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[2J\x1b[H";
+const char* const LABELS[] = {"New Game",     "Load Game",  "Help",
+                              "Game History", "Statistics", "Exit"};
+
+// The title word in shadowed block capitals, one glyph of six rows per
+// letter, joined side by side.
+std::string title() {
+    const std::vector<std::string> k = {"██╗  ██╗", "██║ ██╔╝", "█████╔╝ ",
+                                        "██╔═██╗ ", "██║  ██╗", "╚═╝  ╚═╝"};
+    const std::vector<std::string> a = {" █████╗ ", "██╔══██╗", "███████║",
+                                        "██╔══██║", "██║  ██║", "╚═╝  ╚═╝"};
+    const std::vector<std::string> r = {"██████╗ ", "██╔══██╗", "██████╔╝",
+                                        "██╔══██╗", "██║  ██║", "╚═╝  ╚═╝"};
+    const std::vector<std::string> v = {"██╗   ██╗", "██║   ██║", "██║   ██║",
+                                        "╚██╗ ██╔╝", " ╚████╔╝ ", "  ╚═══╝  "};
+    const std::vector<std::string> n = {"███╗   ██╗", "████╗  ██║", "██╔██╗ ██║",
+                                        "██║╚██╗██║", "██║ ╚████║", "╚═╝  ╚═══╝"};
+    const std::vector<std::string> e = {"███████╗", "██╔════╝", "█████╗  ",
+                                        "██╔══╝  ", "███████╗", "╚══════╝"};
+    std::string text;
+    for (int row = 0; row < 6; ++row) {
+        text += "\x1b[1;34m" + k[row] + a[row] + r[row] + v[row] + a[row] + n[row] + e[row] +
+                "\x1b[0m\n";
+    }
+    return text + "\n";
+}
+
+std::string entry(int index, bool selected) {
+    const std::string row = std::to_string(12 + index);
+    return "\x1b[" + row + ";0H\x1b[2K\x1b[" + row + ";3H" +
+           (selected ? "\x1b[47m\x1b[30;1m" : "\x1b[1;34m") + "  " + LABELS[index] + "  \x1b[0m";
+}
+
+// A selection change: the old entry plain, then the new one highlighted.
+std::string select(int from, int to) {
+    return entry(from, false) + entry(to, true);
+}
+
+// The menu as drawn afresh, "New Game" selected.
+std::string menu() {
+    std::string text = CLEAR + title();
+    for (int i = 0; i < 6; ++i) text += entry(i, i == 0);
+    return text;
+}
+
+std::vector<int> join(const std::vector<std::vector<int>>& keys) {
+    std::vector<int> all;
+    for (const auto& key : keys) all.insert(all.end(), key.begin(), key.end());
+    return all;
+}
+
+// Runs the menu until the script ends it; the status it ended with.
+int runMenu() {
+    try {
+        showMenuOptions();
+    } catch (const ScriptEnded& ended) {
+        return ended.status;
+    }
+}
+
+class Menu : public ::testing::Test {
+protected:
+    void SetUp() override { loadStatistics(); }
+    TempDir dir;
+};
+
+TEST_F(Menu, FirstDrawingIsExact) {
+    ScriptedTerminal term;
+    EXPECT_EQ(runMenu(), -1);
+    EXPECT_EQ(term.output(), HIDE_CURSOR + menu());
+    EXPECT_EQ(term.flushes(), 1);
+}
+
+TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        std::string redraw;
+    };
+    const Case cases[] = {
+        {"Up on New Game", upKey(), select(0, 5)},
+        {"Up, then Down on Exit", join({upKey(), downKey()}), select(0, 5) + select(5, 0)},
+        {"Down through every entry",
+         join({downKey(), downKey(), downKey(), downKey(), downKey(), downKey()}),
+         select(0, 1) + select(1, 2) + select(2, 3) + select(3, 4) + select(4, 5) + select(5, 0)},
+        {"w and W", {'w', 'W'}, select(0, 5) + select(5, 4)},
+        {"s and S", {'s', 'S'}, select(0, 1) + select(1, 2)},
+        {"a raw zero opens a pair", {KEY_NULL_PREFIX, KEY_UP}, select(0, 5)},
+        {"x", {'x'}, ""},
+        {"Left and Right", join({leftKey(), rightKey()}), ""},
+        {"an unmapped pair", {KEY_PREFIX, KEY_UNMAPPED}, ""},
+        {"plain codes of the cursor keys", {KEY_UP, KEY_DOWN}, ""},
+        {"q, Esc, a and d", {'q', KEY_ESC, 'a', 'd'}, ""},
+    };
+    for (const Case& c : cases) {
+        ScriptedTerminal term;
+        term.keys(c.keys);
+        EXPECT_EQ(runMenu(), -1) << c.name;
+        EXPECT_EQ(term.output(), HIDE_CURSOR + menu() + c.redraw) << c.name;
+        // Every flush is the one before a key read, so the drawing and the
+        // redraw after each key reach the terminal in one write each.
+        EXPECT_EQ(term.flushes(), static_cast<int>(c.keys.size()) + 1) << c.name;
+    }
+}
+
+TEST_F(Menu, EnterOnExitClearsAndEndsWithStatusZero) {
+    struct Case {
+        std::vector<int> keys;
+        std::string redraw;
+    };
+    const Case cases[] = {
+        {upKey(), select(0, 5)},
+        {{'s', 's', 's', 's', 's'},
+         select(0, 1) + select(1, 2) + select(2, 3) + select(3, 4) + select(4, 5)},
+    };
+    for (const Case& c : cases) {
+        ScriptedTerminal term;
+        term.keys(c.keys);
+        term.keys({KEY_ENTER, 'x'});
+        EXPECT_EQ(runMenu(), 0);
+        EXPECT_EQ(term.output(), HIDE_CURSOR + menu() + c.redraw + CLEAR);
+        EXPECT_EQ(term.keysLeft(), 1u);
+    }
+}
+
+TEST_F(Menu, ReturningFromAScreenRedrawsWithNewGameSelected) {
+    struct Case {
+        int entry;
+        std::vector<int> screenKeys;
+        const char* shown;  // a line the screen writes
+    };
+    const Case cases[] = {
+        {0, {'3'}, "2. Two Player\n"},
+        {1, {'x'}, "No saved game found or save file is corrupted.\n"},
+        {2, {'q'}, "========== KARVANE HELP ==========\n"},
+        {3, {'x'}, "No game history found.\n"},
+        {4, {'x'}, "RANK"},
+    };
+    for (const Case& c : cases) {
+        ScriptedTerminal term;
+        term.keys(std::vector<int>(c.entry, 's'));
+        term.keys({KEY_ENTER});
+        term.keys(c.screenKeys);
+        term.keys(downKey());  // the first key after the return moves from New Game
+        EXPECT_EQ(runMenu(), -1) << LABELS[c.entry];
+
+        std::string selecting = std::string(HIDE_CURSOR) + menu();
+        for (int i = 0; i < c.entry; ++i) selecting += select(i, i + 1);
+        const std::string output = term.output();
+        // Enter clears before the screen runs, and the screen clears again.
+        ASSERT_EQ(output.rfind(selecting + CLEAR + CLEAR, 0), 0u) << LABELS[c.entry];
+        const std::string screen = output.substr(selecting.size());
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << LABELS[c.entry];
+        const std::string tail = menu() + select(0, 1);
+        EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << LABELS[c.entry];
+    }
+}
+
+}  // namespace
