@@ -32,7 +32,7 @@ int codeForSequence(int finalByte, int firstParameter) {
     }
 }
 
-// Consumes the rest of a control sequence after ESC [ : parameter bytes
+// Consumes the rest of a control sequence after ESC [ or ESC O: parameter bytes
 // (0x30-0x3F) and intermediate bytes (0x20-0x2F) up to one final byte
 // (0x40-0x7E). A sequence cut short by a pause or a stray byte is dropped
 // whole; a stray byte is kept to be decoded as a key of its own.
@@ -58,18 +58,8 @@ int readControlSequence(KeyDecoder& decoder, ByteSource source, void* context) {
 // Decodes what follows an ESC byte.
 int decodeEscape(KeyDecoder& decoder, ByteSource source, void* context) {
     const int next = source(context, ESCAPE_WAIT_MS);
-    if (next == '[') {
+    if (next == '[' || next == 'O') {
         decoder.pendingCode = readControlSequence(decoder, source, context);
-        return KEY_PREFIX;
-    }
-    if (next == 'O') {
-        const int finalByte = source(context, ESCAPE_WAIT_MS);
-        if (finalByte >= 0x40 && finalByte <= 0x7E) {
-            decoder.pendingCode = codeForSequence(finalByte, 0);
-        } else {
-            if (finalByte >= 0) decoder.pendingByte = finalByte;
-            decoder.pendingCode = KEY_UNMAPPED;
-        }
         return KEY_PREFIX;
     }
     // A lone Esc; a byte that came right after it is a key of its own.

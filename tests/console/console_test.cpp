@@ -1,0 +1,201 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/printable.h"
+#include "support/scripted_terminal.h"
+
+namespace {
+
+// What is still unread of the typed text.
+std::string unreadInput() {
+    return std::string(std::istreambuf_iterator<char>(std::cin.rdbuf()), {});
+}
+
+TEST(Console, ClearLinesBelowErasesEachRowThenFlushes) {
+    ScriptedTerminal term;
+    const int before = term.flushes();
+    clearLinesBelow(10, 3);
+    EXPECT_EQ(term.output(), "\x1b[10;0H\x1b[2K\x1b[11;0H\x1b[2K\x1b[12;0H\x1b[2K");
+    EXPECT_EQ(term.flushes(), before + 1);
+}
+
+TEST(Console, AskYesNoRepeatsUntilYOrN) {
+    struct Case {
+        const char* typed;
+        bool answer;
+        int invalid;       // how many times the question was refused
+        const char* rest;  // what stays for the next line read
+    };
+    const Case cases[] = {
+        {"x y\n", true, 1, "\n"},   {"y\n", true, 0, "\n"},      {"Y\n", true, 0, "\n"},
+        {"n\n", false, 0, "\n"},    {"N\n", false, 0, "\n"},     {"\n\n  \tn\n", false, 0, "\n"},
+        {"yes\n", true, 0, "es\n"}, {"1\n?\nq n", false, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedTerminal term;
+        term.type(c.typed);
+        EXPECT_EQ(askYesNo("Save?"), c.answer);
+        std::string expected = "Save? (Y/N): ";
+        for (int i = 0; i < c.invalid; ++i) {
+            expected += "Invalid input. Please enter Y or N.\nSave? (Y/N): ";
+        }
+        EXPECT_EQ(term.output(), expected);
+        EXPECT_EQ(unreadInput(), c.rest);
+    }
+}
+
+// The end of the input ends the program (the scripted terminal throws where
+// the real one exits) instead of asking for ever.
+TEST(Console, AskYesNoAtTheEndOfInputEnds) {
+    for (const char* typed : {"", "\n  \n", "x\n"}) {
+        SCOPED_TRACE(typed);
+        ScriptedTerminal term;
+        term.type(typed);
+        EXPECT_THROW(askYesNo("Quit?"), ScriptEnded);
+        // The question was on the screen before the read that found the end.
+        EXPECT_GE(term.flushes(), 1);
+        EXPECT_EQ(term.output().rfind("Quit? (Y/N): "), term.output().size() - 13);
+    }
+}
+
+TEST(Console, ReadWordTakesOneWordAndLeavesTheRest) {
+    ScriptedTerminal term;
+    term.type("  \n\t Ann Bob\nZo\xc3\xab \xff\xfe\n");
+    EXPECT_EQ(readWord(), "Ann");
+    EXPECT_EQ(readWord(), "Bob");
+    EXPECT_EQ(readWord(), "Zo\xc3\xab");
+    // Bytes above 0x7F are text, not the end of the input.
+    EXPECT_EQ(readWord(), "\xff\xfe");
+    EXPECT_EQ(unreadInput(), "\n");
+}
+
+TEST(Console, ReadWordBoundsAnOverlongWord) {
+    ScriptedTerminal term;
+    term.type(std::string(5000, 'a') + " next\n");
+    EXPECT_EQ(readWord(), std::string(MAX_WORD_LENGTH, 'a'));
+    // The excess is dropped with the word, not served as the next one.
+    EXPECT_EQ(readWord(), "next");
+}
+
+TEST(Console, ReadWordAtTheEndOfInputEnds) {
+    for (const char* typed : {"", " \n\t\n"}) {
+        ScriptedTerminal term;
+        term.type(typed);
+        EXPECT_THROW(readWord(), ScriptEnded) << '"' << typed << '"';
+    }
+}
+
+TEST(Console, ReadIntFallsBackAndRecovers) {
+    struct Case {
+        const char* typed;
+        std::vector<int> values;  // successive reads, fallback -7
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"abc\n6\n", {-7, 6}, "\n"},   {"5 abc", {5}, " abc"},
+        {"\n  8\n", {8}, "\n"},        {"-3\n", {-3}, "\n"},
+        {"4x\n9\n", {4, -7, 9}, "\n"}, {"99999999999 junk\n10\n", {-7, 10}, "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedTerminal term;
+        term.type(c.typed);
+        for (int expected : c.values) EXPECT_EQ(readInt(-7), expected);
+        EXPECT_EQ(unreadInput(), c.rest);
+    }
+}
+
+TEST(Console, ReadIntAtTheEndOfInputEnds) {
+    for (const char* typed : {"", "\n\n", "abc"}) {
+        ScriptedTerminal term;
+        term.type(typed);
+        EXPECT_THROW(readInt(0), ScriptEnded) << '"' << typed << '"';
+    }
+}
+
+TEST(Console, WaitForKeyTakesOneCodeOfAPair) {
+    ScriptedTerminal term;
+    term.keys({224, 72, 'q'});
+    waitForKey();
+    EXPECT_EQ(readKey(), 72);
+    EXPECT_EQ(term.keysLeft(), 1u);
+}
+
+TEST(Console, WaitForKeyFlushesBeforeItWaits) {
+    ScriptedTerminal term;
+    std::cout << "Press any key";
+    // No key scripted: the read throws, so only a flush before it is counted.
+    EXPECT_THROW(waitForKey(), ScriptEnded);
+    EXPECT_EQ(term.flushes(), 1);
+}
+
+TEST(Printable, ReplacesWhatCouldDriveTheTerminal) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Ann", "Ann"},
+        {"", ""},
+        {"a\x1b[2Jb", "a?[2Jb"},
+        {std::string("a\0b", 3), "a?b"},
+        {"\t\r\n\x01\x1f", "?????"},
+        {"\x7f", "?"},
+        {" ~", " ~"},
+        {"\xc2\x80", "?"},  // U+0080, the first C1 control
+        {"\xc2\x9b"
+         "2J",
+         "?2J"},  // U+009B, CSI
+        {"\xc2\x9f", "?"},
+        {"\xc2\xa0\xc2\xa9", "\xc2\xa0\xc2\xa9"},  // U+00A0, U+00A9: just past C1
+        {"Ren\xc3\xa9", "Ren\xc3\xa9"},
+        {"\xe2\x97\x8f\xe2\x97\x8b", "\xe2\x97\x8f\xe2\x97\x8b"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last code point
+        {"\xef\xbf\xbd", "\xef\xbf\xbd"},
+        {"\x80", "?"},
+        {"\xff", "?"},
+        {"a\xc3", "a?"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
+}
+
+// Malformed sequences: how many '?' stand for one is free, but each is
+// replaced, the text around it survives and no escape byte gets through.
+TEST(Printable, ReplacesMalformedUtf8) {
+    const std::string malformed[] = {
+        "\xc3",              // cut short
+        "\xe2\x97",          // cut short
+        "\xf0\x9f\x98",      // cut short
+        "\xc3\x1b",          // a lead byte swallowing ESC
+        "\xe2\x1b[",         // the same, longer
+        "\xc0\xaf",          // overlong '/'
+        "\xe0\x80\x80",      // overlong NUL
+        "\xed\xa0\x80",      // a surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\xf8\x88\x80\x80\x80",
+        "\xbf\xbf",
+    };
+    for (const std::string& bad : malformed) {
+        const std::string shown = printable("a" + bad + "b");
+        SCOPED_TRACE(shown);
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown.front(), 'a');
+        EXPECT_EQ(shown.back(), 'b');
+        const std::string middle = shown.substr(1, shown.size() - 2);
+        const bool keptEscape = bad.find('\x1b') != std::string::npos;
+        for (char ch : middle) {
+            EXPECT_TRUE(ch == '?' || (keptEscape && ch == '[')) << static_cast<int>(ch);
+        }
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    }
+}
+
+}  // namespace

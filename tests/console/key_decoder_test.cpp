@@ -1,0 +1,224 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The codes of the key protocol, written out here so a wrong constant in the
+// game shows up as a failure rather than agreeing with itself.
+constexpr int PREFIX = 224;
+constexpr int UP = 72;
+constexpr int DOWN = 80;
+constexpr int LEFT = 75;
+constexpr int RIGHT = 77;
+constexpr int HOME = 71;
+constexpr int END_KEY = 79;
+constexpr int PAGE_UP = 73;
+constexpr int PAGE_DOWN = 81;
+constexpr int INSERT = 82;
+constexpr int DELETE = 83;
+constexpr int ENTER = 13;
+constexpr int ESCAPE = 27;
+// Stands in the expected codes for "a second code no screen uses".
+constexpr int UNUSED = -100;
+
+// No screen reads a code outside plain ASCII as a key, and 224 would open
+// another pair.
+bool isUnusedCode(int code) {
+    return code >= 128 && code <= 255 && code != PREFIX;
+}
+
+// Script markers between the bytes of an input.
+constexpr int PAUSE = -10;  // the next timed read times out; an untimed one skips it
+constexpr int SPLIT = -11;  // the bytes after it arrive a moment later: a 0 ms
+                            // read misses them, any longer wait gets them
+
+// One piece of an input: bytes that arrive together, or a marker.
+struct Piece {
+    Piece(const char* text) : bytes(text) {}
+    Piece(std::string text) : bytes(std::move(text)) {}
+    Piece(int markerValue) : marker(markerValue) {}
+    std::string bytes;
+    int marker = 0;
+};
+
+// A terminal scripted byte by byte.
+struct ByteScript {
+    std::vector<int> items;  // byte values and markers
+    std::size_t next = 0;
+};
+
+ByteScript script(const std::vector<Piece>& pieces) {
+    ByteScript s;
+    for (const Piece& p : pieces) {
+        if (p.marker != 0) s.items.push_back(p.marker);
+        for (char b : p.bytes) s.items.push_back(static_cast<unsigned char>(b));
+    }
+    return s;
+}
+
+int readScripted(void* context, int waitMs) {
+    ByteScript& s = *static_cast<ByteScript*>(context);
+    while (s.next < s.items.size()) {
+        const int item = s.items[s.next];
+        if (item == PAUSE) {
+            ++s.next;
+            if (waitMs >= 0) return BYTE_TIMEOUT;
+            continue;
+        }
+        if (item == SPLIT) {
+            ++s.next;
+            if (waitMs == 0) return BYTE_TIMEOUT;
+            continue;
+        }
+        ++s.next;
+        return item;
+    }
+    return BYTE_END;
+}
+
+// Every code up to and including KEY_END (bounded, so a decoder that never
+// ends fails instead of hanging).
+std::vector<int> decodeAll(ByteScript s) {
+    KeyDecoder decoder;
+    std::vector<int> codes;
+    for (int i = 0; i < 64; ++i) {
+        codes.push_back(decodeKey(decoder, readScripted, &s));
+        if (codes.back() == KEY_END) break;
+    }
+    return codes;
+}
+
+std::string show(const std::vector<int>& codes) {
+    std::string text;
+    for (int c : codes) text += (c == UNUSED ? std::string("unused") : std::to_string(c)) + " ";
+    return text;
+}
+
+// `expected` does not list the final KEY_END; UNUSED matches any unused code.
+void expectCodes(const std::vector<int>& got, std::vector<int> expected) {
+    expected.push_back(KEY_END);
+    bool same = got.size() == expected.size();
+    for (std::size_t i = 0; same && i < got.size(); ++i) {
+        same = expected[i] == UNUSED ? isUnusedCode(got[i]) : got[i] == expected[i];
+    }
+    EXPECT_TRUE(same) << "got " << show(got) << "\nwant " << show(expected);
+}
+
+struct Case {
+    const char* what;
+    std::vector<Piece> input;
+    std::vector<int> expected;
+};
+
+const std::vector<Case>& decodingTable() {
+    static const std::vector<Case> cases = {
+        // Cursor keys, both forms, and with modifiers.
+        {"CSI A", {"\x1b[A"}, {PREFIX, UP}},
+        {"CSI B", {"\x1b[B"}, {PREFIX, DOWN}},
+        {"CSI C", {"\x1b[C"}, {PREFIX, RIGHT}},
+        {"CSI D", {"\x1b[D"}, {PREFIX, LEFT}},
+        {"SS3 A", {"\x1bOA"}, {PREFIX, UP}},
+        {"SS3 B", {"\x1bOB"}, {PREFIX, DOWN}},
+        {"SS3 C", {"\x1bOC"}, {PREFIX, RIGHT}},
+        {"SS3 D", {"\x1bOD"}, {PREFIX, LEFT}},
+        {"Ctrl+Up", {"\x1b[1;5A"}, {PREFIX, UP}},
+        {"Shift+Down", {"\x1b[1;2B"}, {PREFIX, DOWN}},
+        {"Alt+Right", {"\x1b[1;3C"}, {PREFIX, RIGHT}},
+        {"Ctrl+Left", {"\x1b[1;5D"}, {PREFIX, LEFT}},
+        {"arrows in a row",
+         {"\x1b[A\x1bOB\x1b[1;5Cq"},
+         {PREFIX, UP, PREFIX, DOWN, PREFIX, RIGHT, 'q'}},
+        // Editing keys.
+        {"CSI H", {"\x1b[H"}, {PREFIX, HOME}},
+        {"CSI 1~", {"\x1b[1~"}, {PREFIX, HOME}},
+        {"CSI 2~", {"\x1b[2~"}, {PREFIX, INSERT}},
+        {"CSI 3~", {"\x1b[3~"}, {PREFIX, DELETE}},
+        {"CSI 4~", {"\x1b[4~"}, {PREFIX, END_KEY}},
+        {"CSI 5~", {"\x1b[5~"}, {PREFIX, PAGE_UP}},
+        {"CSI 6~", {"\x1b[6~"}, {PREFIX, PAGE_DOWN}},
+        {"CSI 7~", {"\x1b[7~"}, {PREFIX, HOME}},
+        {"CSI 8~", {"\x1b[8~"}, {PREFIX, END_KEY}},
+        {"SS3 H", {"\x1bOH"}, {PREFIX, HOME}},
+        {"SS3 F", {"\x1bOF"}, {PREFIX, END_KEY}},
+        // Function keys and other sequences: one pair, no stray parameter byte.
+        {"F1 SS3", {"\x1bOPq"}, {PREFIX, UNUSED, 'q'}},
+        {"F4 SS3", {"\x1bOS"}, {PREFIX, UNUSED}},
+        {"Shift+F1 SS3", {"\x1bO2Pq"}, {PREFIX, UNUSED, 'q'}},
+        {"Ctrl+F1 SS3", {"\x1bO1;5P"}, {PREFIX, UNUSED}},
+        {"Ctrl+Up SS3", {"\x1bO5A"}, {PREFIX, UP}},
+        {"F1 CSI 11~", {"\x1b[11~"}, {PREFIX, UNUSED}},
+        {"F5", {"\x1b[15~q"}, {PREFIX, UNUSED, 'q'}},
+        {"F12", {"\x1b[24~"}, {PREFIX, UNUSED}},
+        {"Ctrl+F1", {"\x1b[1;5P"}, {PREFIX, UNUSED}},
+        {"Shift+Tab", {"\x1b[Z"}, {PREFIX, UNUSED}},
+        {"paste start", {"\x1b[200~ab"}, {PREFIX, UNUSED, 'a', 'b'}},
+        // Esc on its own, and Esc followed quickly by a key (Alt+x).
+        {"lone Esc", {"\x1b", PAUSE, "a"}, {ESCAPE, 'a'}},
+        {"lone Esc, then [ A typed later", {"\x1b", PAUSE, "[A"}, {ESCAPE, '[', 'A'}},
+        {"lone Esc, then O typed later", {"\x1b", PAUSE, "OA"}, {ESCAPE, 'O', 'A'}},
+        {"Esc at the end", {"\x1b"}, {ESCAPE}},
+        {"Esc twice", {"\x1b", PAUSE, "\x1b", PAUSE}, {ESCAPE, ESCAPE}},
+        {"Alt+x", {"\x1bx"}, {ESCAPE, 'x'}},
+        {"Esc then Enter", {"\x1b\r"}, {ESCAPE, ENTER}},
+        {"Esc then an arrow", {"\x1b\x1b[A"}, {ESCAPE, PREFIX, UP}},
+        // Enter, raw bytes, plain keys.
+        {"CR", {"\r"}, {ENTER}},
+        {"LF", {"\n"}, {ENTER}},
+        {"letters", {"wWqQ5"}, {'w', 'W', 'q', 'Q', '5'}},
+        {"DEL and high bytes", {"\x7f\xc3\xff"}, {127, 0xc3, 0xff}},
+        {"raw 0", {std::string(1, '\0') + "a"}, {0, UNUSED, 'a'}},
+        {"raw 224",
+         {"\xe0"
+          "a"},
+         {PREFIX, UNUSED, 'a'}},
+        {"raw 224 before an arrow", {"\xe0\x1b[A"}, {PREFIX, UNUSED, PREFIX, UP}},
+        {"idle before a key", {PAUSE, "a", PAUSE, PAUSE, "b"}, {'a', 'b'}},
+        // Sequences cut short: dropped whole, what follows is its own key.
+        {"cut after CSI", {"\x1b[", PAUSE, "x"}, {PREFIX, UNUSED, 'x'}},
+        {"cut inside F5", {"\x1b[1", PAUSE, "5~"}, {PREFIX, UNUSED, '5', '~'}},
+        {"cut inside a modifier", {"\x1b[1;5", PAUSE, "x"}, {PREFIX, UNUSED, 'x'}},
+        {"cut by another sequence", {"\x1b[1\x1b[A"}, {PREFIX, UNUSED, PREFIX, UP}},
+        {"cut by the end", {"\x1b[1"}, {PREFIX, UNUSED}},
+        {"SS3 cut by the end", {"\x1bO"}, {PREFIX, UNUSED}},
+        {"end of input", {}, {}},
+    };
+    return cases;
+}
+
+TEST(KeyDecoder, DecodesEveryFormOfTheTable) {
+    for (const Case& c : decodingTable()) {
+        SCOPED_TRACE(c.what);
+        expectCodes(decodeAll(script(c.input)), c.expected);
+    }
+}
+
+// A terminal may hand a sequence over in pieces; it must decode as if whole.
+TEST(KeyDecoder, SequenceSplitAcrossReadsDecodesTheSame) {
+    for (const Case& c : decodingTable()) {
+        if (c.input.size() != 1) continue;  // the cases without markers
+        const std::string& bytes = c.input[0].bytes;
+        for (std::size_t at = 1; at < bytes.size(); ++at) {
+            SCOPED_TRACE(std::string(c.what) + ", split after byte " + std::to_string(at));
+            expectCodes(decodeAll(script({bytes.substr(0, at), SPLIT, bytes.substr(at)})),
+                        c.expected);
+        }
+    }
+}
+
+TEST(KeyDecoder, StaysEndedAfterTheEnd) {
+    for (const char* input : {"", "\x1b", "\x1b[1"}) {
+        ByteScript s = script({input});
+        KeyDecoder decoder;
+        int code = 0;
+        for (int i = 0; i < 8 && code != KEY_END; ++i) code = decodeKey(decoder, readScripted, &s);
+        ASSERT_EQ(code, KEY_END) << input;
+        EXPECT_EQ(decodeKey(decoder, readScripted, &s), KEY_END) << input;
+    }
+}
+
+}  // namespace

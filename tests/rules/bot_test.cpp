@@ -1,0 +1,235 @@
+#include "rules/bot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "rules/rules.h"
+
+namespace {
+
+using Square = std::pair<int, int>;
+
+Game opening(int size, int level) {
+    Game game{};
+    Player black{};
+    Player white{};
+    std::strcpy(black.name, "Ann");
+    std::strcpy(white.name, "BOT");
+    white.isBot = true;
+    initializeGame(game, GameConfig{size, false}, black, white);
+    game.botDifficulty = level;
+    return game;
+}
+
+// 8 by 8 after Black opened on (2,3); White to move.
+Game afterBlackOpened(int level) {
+    Game game = opening(8, level);
+    applyMove(game, 2, 3, 'B');
+    game.currentPlayer = 1;
+    return game;
+}
+
+Square choice(const Game& game) {
+    int row = -5;
+    int col = -5;
+    botMove(game, row, col);
+    return {row, col};
+}
+
+std::vector<Square> legalSquares(const Game& game) {
+    std::vector<Square> squares;
+    for (int r = 0; r < game.size; ++r) {
+        for (int c = 0; c < game.size; ++c) {
+            if (isValidMove(game, r, c, diskToMove(game))) squares.emplace_back(r, c);
+        }
+    }
+    return squares;
+}
+
+// The two scores as documented, built from the rules and the weight table.
+int normalScore(const Game& game, Square s) {
+    const char me = diskToMove(game);
+    Game after = game;
+    applyMove(after, s.first, s.second, me);
+    return positionWeight[s.first][s.second] + countDisks(after, me) -
+           countDisks(after, opponentDisk(me));
+}
+
+int hardScore(const Game& game, Square s) {
+    const char me = diskToMove(game);
+    Game after = game;
+    applyMove(after, s.first, s.second, me);
+    int score = 2 * positionWeight[s.first][s.second];
+    for (int k = 0; k < game.size; ++k) {
+        for (int l = 0; l < game.size; ++l) {
+            if (isValidMove(after, k, l, opponentDisk(me))) score -= positionWeight[k][l];
+        }
+    }
+    return score;
+}
+
+TEST(Bot, WeightTableIsTheEightByEightPatternPaddedWithZeros) {
+    // One quadrant; the rest mirrors it across both middle lines.
+    const int quadrant[4][4] = {
+        {100, -20, 10, 5}, {-20, -50, -2, -2}, {10, -2, 5, 1}, {5, -2, 1, 1}};
+    for (int r = 0; r < MAX_BOARD_SIZE; ++r) {
+        for (int c = 0; c < MAX_BOARD_SIZE; ++c) {
+            const int expected =
+                r < 8 && c < 8 ? quadrant[r < 4 ? r : 7 - r][c < 4 ? c : 7 - c] : 0;
+            EXPECT_EQ(positionWeight[r][c], expected) << r << "," << c;
+        }
+    }
+}
+
+TEST(Bot, DocumentedScores) {
+    struct Case {
+        Game game;
+        std::vector<Square> squares;
+        std::vector<int> normal;
+        std::vector<int> hard;
+    };
+    const Case cases[] = {
+        {afterBlackOpened(2), {{2, 2}, {2, 4}, {4, 2}}, {5, 1, 1}, {9, -8, -8}},
+        {opening(4, 2), {{0, 1}, {1, 0}, {2, 3}, {3, 2}}, {-17, -17, 4, 4}, {-160, -160, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(legalSquares(c.game), c.squares);
+        for (std::size_t i = 0; i < c.squares.size(); ++i) {
+            EXPECT_EQ(normalScore(c.game, c.squares[i]), c.normal[i]) << i;
+            EXPECT_EQ(hardScore(c.game, c.squares[i]), c.hard[i]) << i;
+        }
+    }
+}
+
+TEST(Bot, ChoosesByLevel) {
+    struct Case {
+        const char* what;
+        Game game;
+        Square chosen;
+    };
+    const Case cases[] = {
+        {"8x8 Normal", afterBlackOpened(2), {2, 2}},
+        {"8x8 Hard", afterBlackOpened(3), {2, 2}},
+        // (2,3) and (3,2) tie: the first in row-major order wins.
+        {"4x4 Normal", opening(4, 2), {2, 3}},
+        {"4x4 Hard", opening(4, 3), {2, 3}},
+        // Any other level scores every square 0: the first legal square.
+        {"4x4 level 0", opening(4, 0), {0, 1}},
+        {"4x4 level 4", opening(4, 4), {0, 1}},
+        {"4x4 level -1", opening(4, -1), {0, 1}},
+        {"8x8 Black level 7", opening(8, 7), {2, 3}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(choice(c.game), c.chosen) << c.what;
+}
+
+// Every position of a few games played out by a fixed sequence of choices, on
+// every size: Normal and Hard take the first square of the best score.
+TEST(Bot, ChoosesTheFirstBestScoreThroughWholeGames) {
+    for (int size : {4, 6, 8, 10}) {
+        Game game = opening(size, 2);
+        unsigned walk = 12345u + static_cast<unsigned>(size);
+        for (int ply = 0; ply < size * size; ++ply) {
+            std::vector<Square> legal = legalSquares(game);
+            if (legal.empty()) {
+                game.currentPlayer = 1 - game.currentPlayer;
+                legal = legalSquares(game);
+                if (legal.empty()) break;
+            }
+            for (int level : {2, 3}) {
+                game.botDifficulty = level;
+                Square best = legal[0];
+                int bestScore = -1000000;
+                for (const Square& s : legal) {
+                    const int score = level == 2 ? normalScore(game, s) : hardScore(game, s);
+                    if (score > bestScore) {
+                        bestScore = score;
+                        best = s;
+                    }
+                }
+                EXPECT_EQ(choice(game), best)
+                    << "size " << size << " ply " << ply << " level " << level;
+            }
+            walk = walk * 1103515245u + 12345u;
+            const Square move = legal[(walk >> 16) % legal.size()];
+            applyMove(game, move.first, move.second, diskToMove(game));
+            game.currentPlayer = 1 - game.currentPlayer;
+        }
+    }
+}
+
+TEST(Bot, LeavesTheGameUnchanged) {
+    for (int level : {-1, 0, 1, 2, 3, 4}) {
+        for (Game game : {afterBlackOpened(level), opening(4, level), opening(10, level)}) {
+            unsigned char before[sizeof(Game)];
+            std::memcpy(before, &game, sizeof(Game));
+            std::srand(7);
+            choice(game);
+            EXPECT_EQ(std::memcmp(before, &game, sizeof(Game)), 0) << "level " << level;
+        }
+    }
+}
+
+// Only Easy draws random numbers.
+TEST(Bot, OtherLevelsDrawNothing) {
+    std::srand(11);
+    const int first = std::rand();
+    for (int level : {-1, 0, 2, 3, 4}) {
+        std::srand(11);
+        choice(opening(6, level));
+        EXPECT_EQ(std::rand(), first) << "level " << level;
+    }
+}
+
+TEST(Bot, NoLegalSquareGivesTheCorner) {
+    Game full = opening(4, 2);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) full.board[r][c] = 'B';
+    }
+    full.board[3][3] = ' ';  // empty, but nothing to bracket
+    for (int toMove : {0, 1}) {
+        full.currentPlayer = toMove;
+        for (int level : {0, 1, 2, 3}) {
+            full.botDifficulty = level;
+            EXPECT_EQ(choice(full), Square(0, 0)) << "level " << level << " side " << toMove;
+        }
+    }
+}
+
+// Easy takes each legal square in row-major order on an even draw, one draw
+// per square visited, and the first square when every draw is odd. The
+// expected choice replays the same seed, so no C library's sequence is
+// assumed.
+TEST(Bot, EasyDrawsOncePerSquareUntilAnEvenDraw) {
+    for (const Game& game : {opening(4, 1), afterBlackOpened(1)}) {
+        const std::vector<Square> legal = legalSquares(game);
+        std::set<Square> reached;
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            std::srand(seed);
+            Square expected = legal[0];
+            for (const Square& s : legal) {
+                if (std::rand() % 2 == 0) {
+                    expected = s;
+                    break;
+                }
+            }
+            const int nextDraws[2] = {std::rand(), std::rand()};
+
+            std::srand(seed);
+            const Square chosen = choice(game);
+            EXPECT_EQ(chosen, expected) << "seed " << seed;
+            EXPECT_EQ(std::rand(), nextDraws[0]) << "seed " << seed << ": draws used";
+            EXPECT_EQ(std::rand(), nextDraws[1]) << "seed " << seed << ": draws used";
+            EXPECT_NE(std::find(legal.begin(), legal.end(), chosen), legal.end());
+            reached.insert(chosen);
+        }
+        EXPECT_EQ(reached, std::set<Square>(legal.begin(), legal.end()));
+    }
+}
+
+}  // namespace
