@@ -27,7 +27,7 @@ void writeFile(const std::string& name, const std::string& contents) {
 }
 
 std::string readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(name);  // text mode, as the game reads its files
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Windows build, checked from Linux: cross-compile the game and the tests
+# with MinGW-w64 (warnings as errors), drive karvane.exe through a pipe and a
+# file to its exit, and run the tests under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-mingw
+
+packages=(g++-mingw-w64-x86-64 wine64 googletest)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+echo "== cross-build"
+cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKARVANE_WERROR=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target karvane karvane_tests
+
+# A prefix of our own, made on the first run; no display, no debug chatter,
+# and no offer to install the .NET and HTML runtimes a console program never
+# needs.
+export WINEPREFIX="$PWD/$build/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+# The first start makes the prefix; its notices are not the tests' output.
+[ -d "$WINEPREFIX" ] || "$wine" wineboot --init >/dev/null 2>&1 || true
+
+exe="$PWD/$build/karvane.exe"
+tests="$PWD/$build/tests/karvane_tests.exe"
+scratch=$(mktemp -d)
+trap 'WINEPREFIX="$WINEPREFIX" "$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+cd "$scratch"
+
+echo "== karvane.exe driven through a pipe and a file"
+# Up wraps the selection to Exit and Enter takes it: status 0, Exit drawn
+# selected last.
+selectedExit=$'\e[47m\e[30;1m  Exit  '
+printf '\033[A\r' | timeout 60 "$wine" "$exe" >piped.txt
+printf '\033[A\r' >keys.txt
+timeout 60 "$wine" "$exe" <keys.txt >filed.txt
+for output in piped.txt filed.txt; do
+  if ! grep -qF "$selectedExit" "$output"; then
+    echo "karvane.exe did not reach Exit with keys from ${output%.txt}" >&2
+    exit 1
+  fi
+done
+# The input ending at the menu ends the program with a failure status.
+status=0
+timeout 60 "$wine" "$exe" </dev/null >/dev/null || status=$?
+if [ "$status" -ne 1 ]; then
+  echo "karvane.exe with no input ended with status $status, not 1" >&2
+  exit 1
+fi
+
+echo "== karvane_tests.exe under Wine"
+timeout --kill-after=10 600 "$wine" "$tests" --gtest_brief=1
+
+echo "== Windows build passed in ${SECONDS}s"

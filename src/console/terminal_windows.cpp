@@ -1,0 +1,207 @@
+// The terminal seam on Windows.
+//
+// Keys come from the console's own unbuffered, no-echo key read, which already
+// gives cursor and function keys as a prefix (0 or 224) and a second code.
+// Lines are read through std::cin from the console's cooked input, which
+// echoes and edits the line itself. When standard input is not a console (a
+// pipe, a file), keys and lines come from the one stdin stream in order and
+// keys are decoded from its bytes as on a POSIX terminal, so a script can
+// drive the program. Output is UTF-8 with the console's control-sequence
+// processing on; both are put back on every way out.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <conio.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/terminal.h"
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+
+namespace {
+
+struct TerminalState {
+    HANDLE input = INVALID_HANDLE_VALUE;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    bool inputIsConsole = false;
+    bool inputIsPipe = false;
+    bool outputIsConsole = false;
+    UINT originalCodePage = 0;
+    DWORD originalOutputMode = 0;
+    DWORD originalInputMode = 0;
+    bool afterPrefix = false;  // the last console key code opened a pair
+    KeyDecoder decoder;
+};
+
+TerminalState state;
+
+// Large enough for the biggest frame, so each frame leaves in one write.
+char outputBuffer[1 << 16];
+
+// Ctrl-C as the console's raw key read delivers it.
+constexpr int CTRL_C_CODE = 3;
+
+// ---- Restoring the console -----------------------------------------------------
+
+// Straight to the console, past the stream and its lock: this also runs on
+// the thread the console starts for Ctrl-C.
+void writeRaw(const char* text) {
+    if (!state.outputIsConsole) return;
+    DWORD written = 0;
+    WriteFile(state.output, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+}
+
+// The cursor is shown while the control sequences are still understood, then
+// the output mode and code page go back to what they were. The key read
+// changes the input mode while it waits, and Ctrl-Break can end us right there.
+void restoreConsole() {
+    if (state.inputIsConsole) SetConsoleMode(state.input, state.originalInputMode);
+    if (!state.outputIsConsole) return;
+    writeRaw(SHOW_CURSOR);
+    SetConsoleMode(state.output, state.originalOutputMode);
+    SetConsoleOutputCP(state.originalCodePage);
+}
+
+void restoreAtExit() {
+    std::fflush(stdout);
+    restoreConsole();
+}
+
+// Ctrl-C, Ctrl-Break or the window closing: restore, then end as the
+// console's default handler would, with its status. The exit handlers are
+// skipped on purpose: the main thread may hold the output stream's lock, and
+// its buffered half frame is dropped (a colour it left open is closed first).
+[[noreturn]] void endInterrupted() {
+    writeRaw(RESET);
+    restoreConsole();
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    std::_Exit(static_cast<int>(STATUS_CONTROL_C_EXIT));  // not reached
+}
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT: endInterrupted();
+        default: return FALSE;
+    }
+}
+
+// ---- Keys from the console ---------------------------------------------------
+
+// The raw key read turns Ctrl-C's processing off while it waits, so Ctrl-C
+// arrives here as a key; it still ends the program, as it does at a line
+// read. A 3 that is the second code of a pair is a key of its own.
+int readConsoleKey() {
+    const int code = _getch();
+    const bool secondCode = state.afterPrefix;
+    state.afterPrefix = !secondCode && isKeyPrefix(code);
+    if (code == CTRL_C_CODE && !secondCode) endInterrupted();
+    return code < 0 ? KEY_END : code;
+}
+
+// ---- Keys from a pipe or a file ----------------------------------------------
+
+// True once a byte can be read within waitMs. A file always has its next
+// byte, if any, at hand; a pipe is asked how much it holds. When the pipe
+// cannot say (its writer has gone, or it cannot be peeked), the next byte is
+// read as it comes and the read reports the end if there is none.
+bool waitForInput(int waitMs) {
+    if (!state.inputIsPipe) return true;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs);
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(state.input, nullptr, 0, nullptr, &available, nullptr)) return true;
+        if (available > 0) return true;
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(1);
+    }
+}
+
+// stdin is unbuffered when it is not a console, so the pipe holds every byte
+// the stream has not yet taken.
+int readStreamByte(void*, int waitMs) {
+    if (waitMs >= 0 && !waitForInput(waitMs)) return BYTE_TIMEOUT;
+    const int byte = std::cin.rdbuf()->sbumpc();
+    return byte == EOF ? BYTE_END : byte;
+}
+
+}  // namespace
+
+// ---- The seam -------------------------------------------------------------------
+
+void terminalStart() {
+    state.input = GetStdHandle(STD_INPUT_HANDLE);
+    state.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    state.inputIsConsole = GetConsoleMode(state.input, &state.originalInputMode) != 0;
+    state.inputIsPipe = !state.inputIsConsole && GetFileType(state.input) == FILE_TYPE_PIPE;
+    state.outputIsConsole = GetConsoleMode(state.output, &state.originalOutputMode) != 0;
+    if (state.outputIsConsole) {
+        state.originalCodePage = GetConsoleOutputCP();
+        SetConsoleOutputCP(CP_UTF8);
+        const DWORD mode =
+            state.originalOutputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+        // The console itself starts a new line at "\n", so the bytes go out
+        // untranslated and a whole frame in one write.
+        if (SetConsoleMode(state.output, mode)) _setmode(_fileno(stdout), _O_BINARY);
+    }
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    if (!state.inputIsConsole) std::setvbuf(stdin, nullptr, _IONBF, 0);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    std::atexit(restoreAtExit);
+}
+
+int terminalReadKey() {
+    const int code =
+        state.inputIsConsole ? readConsoleKey() : decodeKey(state.decoder, readStreamByte, nullptr);
+    if (code == KEY_END) terminalInputEnded();
+    return code;
+}
+
+// With control-sequence processing on, the same erase and home as on POSIX
+// leave an empty console with the cursor top-left; no shell command needed.
+void terminalClear() {
+    std::cout << ERASE_SCREEN << CURSOR_HOME;
+}
+
+void terminalSleep(int seconds) {
+    if (seconds > 0) Sleep(static_cast<DWORD>(seconds) * 1000);
+}
+
+// Nothing to switch: the raw key read never echoes and never waits for a
+// line, and std::cin reads through the console's cooked input, which echoes
+// and edits a line by itself. Keys typed during a pause wait in the console's
+// queue either way.
+void terminalBeginLine() {}
+void terminalEndLine() {}
+
+int terminalRows() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    return rows > 0 ? rows : 0;
+}
+
+void terminalExit(int status) {
+    std::cout.flush();
+    std::exit(status);
+}
+
+void terminalInputEnded() {
+    terminalExit(1);
+}
