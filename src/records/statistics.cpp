@@ -1,5 +1,6 @@
 #include "records/statistics.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,6 +30,15 @@ std::string recordedName(const char* name) {
     return word;
 }
 
+// Adds without wrapping: a hand-edited file may hold counters at the top of
+// their range.
+int32_t addCapped(int32_t counter, int amount) {
+    const int64_t sum = static_cast<int64_t>(counter) + amount;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(sum);
+}
+
 bool ranksAbove(const PlayerStats& a, const PlayerStats& b) {
     if (a.score != b.score) return a.score > b.score;
     if (a.wins != b.wins) return a.wins > b.wins;
@@ -42,14 +52,14 @@ void recordGame(const Player& participant, int own, int opponent) {
     const int index = findPlayer(name.c_str());
     if (index < 0) return;
     PlayerStats& entry = players[index];
-    entry.games += 1;
-    entry.score += own;
+    entry.games = addCapped(entry.games, 1);
+    entry.score = addCapped(entry.score, own);
     if (own > opponent) {
-        entry.wins += 1;
+        entry.wins = addCapped(entry.wins, 1);
     } else if (own < opponent) {
-        entry.losses += 1;
+        entry.losses = addCapped(entry.losses, 1);
     } else {
-        entry.draws += 1;
+        entry.draws = addCapped(entry.draws, 1);
     }
 }
 
@@ -67,6 +77,10 @@ void loadStatistics() {
             break;
         }
         copyName(entry.name, word);
+        // A word that keeps no whole character (a NUL first, or bytes that
+        // only continue one) would be saved as nothing and shift every entry
+        // after it, so it is dropped.
+        if (entry.name[0] == '\0') continue;
         players[playerCount++] = entry;
     }
 }

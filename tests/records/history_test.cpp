@@ -1,0 +1,229 @@
+#include "records/history.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "play/board_fixture.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[2J\x1b[H";
+const std::string FOOTER = "---------------------------------\n← Prev | → Next | Q Back\n";
+
+std::string fromDisk(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+#endif
+    return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Record n of a fixture log: Pn beat Qn.
+std::string record(int n) {
+    const std::string p = "P" + std::to_string(n);
+    return "Date: Mon Jan  1 00:00:00 2024\nPlayer 1: " + p + " | Score: 40\nPlayer 2: Q" +
+           std::to_string(n) + " | Score: 24\nWinner: " + p + "\n------------------------\n";
+}
+
+std::string records(int from, int to) {
+    std::string log;
+    for (int n = from; n <= to; ++n) log += record(n);
+    return log;
+}
+
+// The pages the viewer drew, in order. It clears once on entry and once per page.
+std::vector<std::string> pagesShown(const std::string& output) {
+    std::vector<std::string> pages;
+    EXPECT_EQ(output.rfind(CLEAR + CLEAR, 0), 0u) << "no clear before the first page";
+    std::size_t at = 2 * CLEAR.size();
+    while (at < output.size()) {
+        std::size_t next = output.find(CLEAR, at);
+        if (next == std::string::npos) next = output.size();
+        pages.push_back(output.substr(at, next - at));
+        at = next + CLEAR.size();
+    }
+    return pages;
+}
+
+// The fixture records a page holds, by number, top to bottom.
+std::vector<int> recordsOn(const std::string& page) {
+    std::vector<int> shown;
+    static const std::regex player1("Player 1: P([0-9]+) ");
+    for (std::sregex_iterator it(page.begin(), page.end(), player1), end; it != end; ++it) {
+        shown.push_back(std::stoi((*it)[1]));
+    }
+    return shown;
+}
+
+std::string header(int total, int page, int pages) {
+    return "===== GAME HISTORY =====\nTotal Records: " + std::to_string(total) + "\nPage " +
+           std::to_string(page) + " / " + std::to_string(pages) + "\n\n";
+}
+
+TEST(History, AppendsFiveLinesNamingTheWinner) {
+    TempDir dir;
+    Game game{};
+    game.player[0] = person("Ann");
+    game.player[1] = computer("Bob");
+    struct Case {
+        int black;
+        int white;
+        const char* winner;
+    };
+    const Case cases[] = {{40, 24, "Ann"}, {24, 40, "Bob"}, {32, 32, "Draw"}};
+    for (const Case& c : cases) saveGameHistory(game, c.black, c.white);
+
+    const std::vector<std::string> lines = linesOf(fromDisk(readFile(HISTORY_FILE)));
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(fromDisk(readFile(HISTORY_FILE)).back(), '\n');
+    const std::regex date(
+        "Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "[ 123][0-9] [012][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.winner);
+        EXPECT_TRUE(std::regex_match(lines[5 * i], date)) << lines[5 * i];
+        EXPECT_EQ(lines[5 * i + 1], "Player 1: Ann | Score: " + std::to_string(c.black));
+        EXPECT_EQ(lines[5 * i + 2], "Player 2: Bob | Score: " + std::to_string(c.white));
+        EXPECT_EQ(lines[5 * i + 3], std::string("Winner: ") + c.winner);
+        EXPECT_EQ(lines[5 * i + 4], "------------------------");
+    }
+}
+
+TEST(History, ShowsOneRecordOnOnePage) {
+    TempDir dir;
+    writeFile(HISTORY_FILE, record(1));
+    ScriptedTerminal term;
+    term.keys({'q'});
+    gameHistory();
+    EXPECT_EQ(term.output(), CLEAR + CLEAR + header(1, 1, 1) + record(1) + "\n" + FOOTER);
+}
+
+TEST(History, PagesThroughTwelveRecordsNewestFirst) {
+    TempDir dir;
+    writeFile(HISTORY_FILE, records(1, 12));
+    ScriptedTerminal term;
+    std::vector<int> keys;
+    // Left on the first page and Right on the last stay put; other keys (a
+    // cursor key that does not page, Esc, a letter) redraw the same page; the
+    // other prefix code pages too.
+    const std::vector<std::vector<int>> presses = {leftKey(),  upKey(),    {27},       {'x'},
+                                                   {0, 77},    rightKey(), rightKey(), {0, 75},
+                                                   rightKey(), {'Q'}};
+    for (const std::vector<int>& press : presses)
+        keys.insert(keys.end(), press.begin(), press.end());
+    term.keys(keys);
+    gameHistory();
+
+    const std::vector<std::string> pages = pagesShown(term.output());
+    const std::vector<int> first = {12, 11, 10, 9, 8};
+    const std::vector<int> second = {7, 6, 5, 4, 3};
+    const std::vector<int> third = {2, 1};
+    const std::vector<std::vector<int>> expected = {first,  first, first, first,  first,
+                                                    second, third, third, second, third};
+    const int pageNumbers[] = {1, 1, 1, 1, 1, 2, 3, 3, 2, 3};
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pages[i].rfind(header(12, pageNumbers[i], 3), 0), 0u);
+        EXPECT_EQ(recordsOn(pages[i]), expected[i]);
+    }
+    EXPECT_EQ(pages[9], header(12, 3, 3) + record(2) + "\n" + record(1) + "\n" + FOOTER);
+    EXPECT_EQ(term.keysLeft(), 0u);
+}
+
+TEST(History, ShowsOnlyCompleteRecordsAndAtMostAThousand) {
+    struct Case {
+        const char* what;
+        std::string log;
+        int total;
+        std::vector<int> firstPage;
+    };
+    const std::string unfinished = "Date: Mon Jan  1 00:00:00 2024\nPlayer 1: P9 | Score: 40\n";
+    const std::string noSeparator = records(1, 3).substr(0, records(1, 3).size() - 25);
+    const Case cases[] = {
+        {"last separator missing", noSeparator, 2, {2, 1}},
+        {"lines after the last separator", records(1, 2) + unfinished, 2, {2, 1}},
+        {"over a thousand", records(1, 1003), 1000, {1000, 999, 998, 997, 996}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(HISTORY_FILE, c.log);
+        ScriptedTerminal term;
+        term.keys({'q'});
+        gameHistory();
+        const std::vector<std::string> pages = pagesShown(term.output());
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].rfind(header(c.total, 1, (c.total + 4) / 5), 0), 0u);
+        EXPECT_EQ(recordsOn(pages[0]), c.firstPage);
+    }
+}
+
+TEST(History, SaysSoWhenThereIsNothingToShow) {
+    struct Case {
+        const char* what;
+        const char* log;  // null: no file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "No game history found.\n"},
+        {"empty file", "", "No game history available.\n"},
+        {"one unfinished record",
+         "Date: Mon Jan  1 00:00:00 2024\nPlayer 1: Ann | Score: 40\nPlayer 2: Bob | Score: 24\n"
+         "Winner: Ann\n------------------------ \n",
+         "No game history available.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.log != nullptr) writeFile(HISTORY_FILE, c.log);
+        ScriptedTerminal term;
+        term.keys({'x', 'y'});
+        gameHistory();
+        EXPECT_EQ(term.output(), CLEAR + c.message);
+        EXPECT_EQ(term.keysLeft(), 1u);  // one key to go back
+        EXPECT_EQ(fileExists(HISTORY_FILE), c.log != nullptr);
+    }
+}
+
+// A log edited by hand: control characters, a record of seven lines before
+// its separator and a line of 100 kB. Each shows bounded and harmless, and the records after it
+// keep their shape.
+TEST(History, ShowsHandEditedRecordsHarmlessly) {
+    TempDir dir;
+    const std::string longLine = "Player 1: " + std::string(100000, 'x') + " | Score: 40";
+    writeFile(HISTORY_FILE, record(1) +
+                                "Date: \x1b[2J\x07no\rw\x7f\nPlayer 1: A\xc2\x9bnn | Score: 40\n"
+                                "L3\nL4\nL5\nL6\nL7\n------------------------\n" +
+                                longLine + "\nWinner: x\n------------------------\n" + record(4));
+    ScriptedTerminal term;
+    term.keys({'q'});
+    gameHistory();
+
+    const std::vector<std::string> pages = pagesShown(term.output());
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string expected = header(4, 1, 1) + record(4) + "\n" +
+                                 "Player 1: " + std::string(1014, 'x') +
+                                 "\nWinner: x\n------------------------\n\n" +
+                                 "Date: ?[2J?no?w?\nPlayer 1: A?nn | Score: 40\nL3\nL4\n"
+                                 "------------------------\n\n" +
+                                 record(1) + "\n" + FOOTER;
+    EXPECT_EQ(pages[0], expected);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "records/saved_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "play/board_fixture.h"
+#include "rules/rules.h"
+#include "support/temp_dir.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file as the game reads it back: text mode turns "\r\n" into "\n" on
+// Windows.
+std::string fromDisk(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+#endif
+    return text;
+}
+
+// The name of the temporary a save writes before renaming it into place.
+std::string temporaryName() {
+#ifdef _WIN32
+    const int pid = _getpid();
+#else
+    const int pid = static_cast<int>(getpid());
+#endif
+    return std::string(SAVED_GAME_FILE) + "." + std::to_string(pid) + ".tmp";
+}
+
+std::vector<std::string> rowsOf(const Game& game) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < game.size; ++r) rows.emplace_back(game.board[r], game.size);
+    return rows;
+}
+
+// A game whose every square and field differs from the empty value somewhere.
+Game patterned(int size, int toMove, bool hints, bool bot0, bool bot1) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < size; ++r) {
+        std::string row;
+        for (int c = 0; c < size; ++c) row += "BW "[(r * 7 + c * 3 + size) % 3];
+        rows.push_back(row);
+    }
+    Player first = person("Ann Lee");  // a space is kept: the name is the whole line
+    first.isBot = bot0;
+    // 31 bytes, the most a name holds, ending in a two-byte character.
+    Player second = person("Bob-0123456789012345678901234\xc3\xa9");
+    second.isBot = bot1;
+    return position(rows, first, second, toMove, hints);
+}
+
+const std::string EXAMPLE = "4\n1\n0\nAnn\n0\nBob\n0\n    \n WB \n BW \n    \n";
+
+TEST(SavedGame, SaveThenLoadGivesBackEveryField) {
+    struct Case {
+        int size;
+        int toMove;
+        bool hints;
+        bool bot0;
+        bool bot1;
+    };
+    const Case cases[] = {
+        {4, 0, true, false, false},
+        {6, 1, false, true, false},
+        {8, 0, false, false, true},
+        {10, 1, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TempDir dir;
+        const Game saved = patterned(c.size, c.toMove, c.hints, c.bot0, c.bot1);
+        saveCurrentGame(saved);
+
+        Game loaded;
+        std::memset(&loaded, 'Z', sizeof loaded);
+        ASSERT_TRUE(loadSavedGame(loaded));
+        EXPECT_EQ(loaded.size, c.size);
+        EXPECT_EQ(loaded.currentPlayer, c.toMove);
+        EXPECT_EQ(loaded.hintsEnabled, c.hints);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_STREQ(loaded.player[i].name, saved.player[i].name) << i;
+            EXPECT_EQ(loaded.player[i].isBot, saved.player[i].isBot) << i;
+        }
+        EXPECT_EQ(rowsOf(loaded), rowsOf(saved));
+    }
+}
+
+TEST(SavedGame, WritesTheExampleFileExactlyAndReplacesAnOlderOne) {
+    TempDir dir;
+    writeFile(SAVED_GAME_FILE, std::string(500, 'x') + "\n");
+    Game game;
+    initializeGame(game, GameConfig{4, true}, person("Ann"), person("Bob"));
+    saveCurrentGame(game);
+    EXPECT_EQ(fromDisk(readFile(SAVED_GAME_FILE)), EXAMPLE);
+
+    // The temporary was renamed into place: the folder holds the save alone.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{SAVED_GAME_FILE});
+}
+
+TEST(SavedGame, RefusesAMissingFileAndABadSize) {
+    {
+        TempDir dir;
+        Game game{};
+        EXPECT_FALSE(loadSavedGame(game));
+    }
+    for (const char* size : {"5", "2", "12", "0", "-4", "x", ""}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        writeFile(SAVED_GAME_FILE,
+                  std::string(size) + "\n1\n0\nAnn\n0\nBob\n0\n    \n WB \n BW \n    \n");
+        Game game{};
+        EXPECT_FALSE(loadSavedGame(game));
+    }
+}
+
+// The loaded game in one line: hints, side to move, each participant's
+// [name] and flag, then every row between bars.
+std::string summary(const Game& game) {
+    std::string text = std::to_string(game.hintsEnabled) + " " + std::to_string(game.currentPlayer);
+    for (const Player& p : game.player) {
+        text += " [" + std::string(p.name) + "] " + std::to_string(p.isBot);
+    }
+    text += " |";
+    for (const std::string& row : rowsOf(game)) text += row + "|";
+    return text;
+}
+
+// What a hand-edited file loads as. Once one read fails, every field after it
+// keeps its empty value, and the load still succeeds.
+TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
+    const std::string a31(31, 'a');
+    const std::string board = "B W \n WB \n BW \nWWWW\n";
+    const std::string empty = "|    |    |    |    |";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string loaded;
+    };
+    const Case cases[] = {
+        {"as written", "4\n1\n1\nAnn\n1\nBob\n0\n" + board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"side to move out of range", "4\n0\n7\nAnn\n0\nBob\n1\n" + board,
+         "0 0 [Ann] 0 [Bob] 1 |B W | WB | BW |WWWW|"},
+        {"flag 2 is a computer", "4\n0\n0\nAnn\n2\nBob\n0\n" + board,
+         "0 0 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"letters other than B and W", "4\n0\n0\nAnn\n0\nBob\n0\nBWX?\n WB \nbw\t \nWWWW\n",
+         "0 0 [Ann] 0 [Bob] 0 |BW  | WB |    |WWWW|"},
+        {"short and empty rows", "4\n0\n0\nAnn\n0\nBob\n0\n B\n\n BW \nW\n",
+         "0 0 [Ann] 0 [Bob] 0 | B  |    | BW |W   |"},
+        {"rows missing", "4\n0\n0\nAnn\n0\nBob\n0\nBBBB\n",
+         "0 0 [Ann] 0 [Bob] 0 |BBBB|    |    |    |"},
+        {"no newline at the end", "4\n0\n0\nAnn\n0\nBob\n0\n    \n WB \n BW \nBBWW",
+         "0 0 [Ann] 0 [Bob] 0 |    | WB | BW |BBWW|"},
+        {"a name of spaces", "4\n0\n0\n  Ann Lee \n0\nBob\n0\n" + board,
+         "0 0 [  Ann Lee ] 0 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"a name of 31 characters", "4\n0\n0\n" + a31 + "\n1\nBob\n1\n" + board,
+         "0 0 [" + a31 + "] 1 [Bob] 1 |B W | WB | BW |WWWW|"},
+        {"a name of 32 characters", "4\n0\n0\n" + a31 + "b\n1\nBob\n1\n" + board,
+         "0 0 [" + a31 + "] 0 [] 0 " + empty},
+        {"a name of 200 characters", "4\n1\n1\n" + std::string(200, 'c') + "\n1\nBob\n1\n" + board,
+         "1 1 [" + std::string(31, 'c') + "] 0 [] 0 " + empty},
+        {"first flag not a number", "4\n1\n1\nAnn\nx\nBob\n1\n" + board,
+         "1 1 [Ann] 0 [] 0 " + empty},
+        {"second flag not a number", "4\n1\n1\nAnn\n1\nBob\nx\n" + board,
+         "1 1 [Ann] 1 [Bob] 0 " + empty},
+        {"a row over 31 characters",
+         "4\n0\n0\nAnn\n0\nBob\n0\n    \nBWBW" + std::string(40, ' ') + "\n BW \nWWWW\n",
+         "0 0 [Ann] 0 [Bob] 0 |    |BWBW|    |    |"},
+        {"hints 2", "4\n2\n1\nAnn\n1\nBob\n1\n" + board, "1 0 [] 0 [] 0 " + empty},
+        {"hints not a number", "4\nx\n1\nAnn\n1\nBob\n1\n" + board, "0 0 [] 0 [] 0 " + empty},
+        {"the file ends after the hints", "4\n1\n", "1 0 [] 0 [] 0 " + empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(SAVED_GAME_FILE, c.file);
+        Game game;
+        std::memset(&game, 'Z', sizeof game);
+        ASSERT_TRUE(loadSavedGame(game));
+        EXPECT_EQ(game.size, 4);
+        EXPECT_EQ(summary(game), c.loaded);
+    }
+}
+
+// A save that cannot complete leaves the previous one byte for byte.
+TEST(SavedGame, AFailedSaveKeepsTheOldFileWhole) {
+    const std::string old =
+        "6\n0\n1\nCid\n0\nDee\n1\n      \n      \n  WB  \n  BW  \n      \n      \n";
+    Game game;
+    initializeGame(game, GameConfig{4, true}, person("Ann"), person("Bob"));
+
+    // A folder where the temporary should go: opening it fails even for root.
+    TempDir dir;
+    writeFile(SAVED_GAME_FILE, old);
+    fs::create_directory(temporaryName());
+    saveCurrentGame(game);
+    EXPECT_EQ(readFile(SAVED_GAME_FILE), old);
+    Game loaded{};
+    ASSERT_TRUE(loadSavedGame(loaded));
+    EXPECT_STREQ(loaded.player[0].name, "Cid");
+}
+
+TEST(SavedGame, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's permissions do not stop file creation here";
+#else
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    TempDir dir;
+    writeFile(SAVED_GAME_FILE, EXAMPLE);
+    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+    Game game;
+    initializeGame(game, GameConfig{8, false}, person("Cid"), computer());
+    saveCurrentGame(game);
+    fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(readFile(SAVED_GAME_FILE), EXAMPLE);
+    EXPECT_FALSE(fileExists(temporaryName()));
+#endif
+}
+
+}  // namespace
