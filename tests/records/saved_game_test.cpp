@@ -11,34 +11,13 @@
 #include "rules/rules.h"
 #include "support/temp_dir.h"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
+#ifndef _WIN32
+#include <unistd.h>  // geteuid
 #endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The file as the game reads it back: text mode turns "\r\n" into "\n" on
-// Windows.
-std::string fromDisk(std::string text) {
-#ifdef _WIN32
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-#endif
-    return text;
-}
-
-// The name of the temporary a save writes before renaming it into place.
-std::string temporaryName() {
-#ifdef _WIN32
-    const int pid = _getpid();
-#else
-    const int pid = static_cast<int>(getpid());
-#endif
-    return std::string(SAVED_GAME_FILE) + "." + std::to_string(pid) + ".tmp";
-}
 
 std::vector<std::string> rowsOf(const Game& game) {
     std::vector<std::string> rows;
@@ -104,7 +83,7 @@ TEST(SavedGame, WritesTheExampleFileExactlyAndReplacesAnOlderOne) {
     Game game;
     initializeGame(game, GameConfig{4, true}, person("Ann"), person("Bob"));
     saveCurrentGame(game);
-    EXPECT_EQ(fromDisk(readFile(SAVED_GAME_FILE)), EXAMPLE);
+    EXPECT_EQ(readFile(SAVED_GAME_FILE), EXAMPLE);
 
     // The temporary was renamed into place: the folder holds the save alone.
     std::vector<std::string> names;
@@ -209,7 +188,7 @@ TEST(SavedGame, AFailedSaveKeepsTheOldFileWhole) {
     // A folder where the temporary should go: opening it fails even for root.
     TempDir dir;
     writeFile(SAVED_GAME_FILE, old);
-    fs::create_directory(temporaryName());
+    fs::create_directory(temporaryFileFor(SAVED_GAME_FILE));
     saveCurrentGame(game);
     EXPECT_EQ(readFile(SAVED_GAME_FILE), old);
     Game loaded{};
@@ -230,7 +209,7 @@ TEST(SavedGame, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
     saveCurrentGame(game);
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(SAVED_GAME_FILE), EXAMPLE);
-    EXPECT_FALSE(fileExists(temporaryName()));
+    EXPECT_FALSE(fileExists(temporaryFileFor(SAVED_GAME_FILE)));
 #endif
 }
 

@@ -12,10 +12,8 @@
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
+#ifndef _WIN32
+#include <unistd.h>  // geteuid
 #endif
 
 namespace fs = std::filesystem;
@@ -27,22 +25,6 @@ const std::string HEADING =
     "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n" +
     std::string(68, '-') + "\n";
 const std::string PROMPT = "\nPress any key to return...";
-
-std::string fromDisk(std::string text) {
-#ifdef _WIN32
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-#endif
-    return text;
-}
-
-std::string temporaryName() {
-#ifdef _WIN32
-    const int pid = _getpid();
-#else
-    const int pid = static_cast<int>(getpid());
-#endif
-    return std::string(STATS_FILE) + "." + std::to_string(pid) + ".tmp";
-}
 
 // The table in the file's own form, one entry a line.
 std::string table() {
@@ -98,7 +80,7 @@ TEST_F(Statistics, AWinAgainstTheComputerMakesOneRankedRow) {
 
     updateStatistics(match(person("Ann"), computer()), 40, 24);
     EXPECT_EQ(table(), "Ann 40 1 0 0 1\n");
-    EXPECT_EQ(fromDisk(readFile(STATS_FILE)), "Ann 40 1 0 0 1\n");
+    EXPECT_EQ(readFile(STATS_FILE), "Ann 40 1 0 0 1\n");
     const std::string row = std::string("\x1b[38;5;220m") + "  1   " + "      Ann       " +
                             "    40    " + "  1   " + "  0   " + "  0   " + "    1     " +
                             " 100.0% " + "\x1b[0m\n";
@@ -121,7 +103,7 @@ TEST_F(Statistics, RowsAreRankedColouredAndRated) {
     EXPECT_EQ(leaderboard(), CLEAR + HEADING + rows[0] + rows[1] + rows[2] + rows[3] + PROMPT);
     // The ranking stays in the table and reaches the file at the next save.
     saveStatistics();
-    EXPECT_EQ(fromDisk(readFile(STATS_FILE)),
+    EXPECT_EQ(readFile(STATS_FILE),
               "Ann 50 3 4 0 7\nBob 40 0 0 0 0\nCid 30 1 0 0 1\nDan 20 0 1 0 1\n");
 }
 
@@ -237,7 +219,7 @@ TEST_F(Statistics, AFullTableUpdatesKnownNamesOnly) {
     expected.replace(expected.find(before), before.size(), "P5 1019 1 1 0 2\n");
     EXPECT_EQ(playerCount, 100);
     EXPECT_EQ(table(), expected);
-    EXPECT_EQ(fromDisk(readFile(STATS_FILE)), expected);
+    EXPECT_EQ(readFile(STATS_FILE), expected);
     EXPECT_EQ(findPlayer("New"), -1);
 }
 
@@ -245,14 +227,14 @@ TEST_F(Statistics, TheLastFreeEntryGoesToBlack) {
     load(numbered(99));
     updateStatistics(match(person("Nia"), person("Obi")), 30, 34);
     EXPECT_EQ(table(), numbered(99) + "Nia 30 0 1 0 1\n");
-    EXPECT_EQ(fromDisk(readFile(STATS_FILE)), table());
+    EXPECT_EQ(readFile(STATS_FILE), table());
 }
 
 TEST_F(Statistics, AFileOfMoreThanAHundredLoadsAndSavesTheFirstHundred) {
     load(numbered(105));
     EXPECT_EQ(playerCount, 100);
     saveStatistics();
-    EXPECT_EQ(fromDisk(readFile(STATS_FILE)), numbered(100));
+    EXPECT_EQ(readFile(STATS_FILE), numbered(100));
 }
 
 TEST_F(Statistics, RecordsPeopleAndSkipsTheComputer) {
@@ -280,7 +262,7 @@ TEST_F(Statistics, RecordsPeopleAndSkipsTheComputer) {
         loadStatistics();
         updateStatistics(match(c.black, c.white), c.blackCount, c.whiteCount);
         EXPECT_EQ(table(), c.recorded);
-        EXPECT_EQ(fromDisk(readFile(STATS_FILE)), c.recorded);
+        EXPECT_EQ(readFile(STATS_FILE), c.recorded);
     }
 }
 
@@ -323,7 +305,7 @@ TEST_F(Statistics, AFailedSaveKeepsTheOldFileWhole) {
     const std::string old = "Cid 5 0 1 0 1\n";
     load(old);
     // A folder where the temporary should go: opening it fails even for root.
-    fs::create_directory(temporaryName());
+    fs::create_directory(temporaryFileFor(STATS_FILE));
     updateStatistics(match(person("Ann"), person("Cid")), 40, 24);
     EXPECT_EQ(table(), "Cid 29 0 2 0 2\nAnn 40 1 0 0 1\n");
     EXPECT_EQ(readFile(STATS_FILE), old);
@@ -340,7 +322,7 @@ TEST_F(Statistics, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
     updateStatistics(match(person("Ann"), person("Cid")), 40, 24);
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(STATS_FILE), old);
-    EXPECT_FALSE(fileExists(temporaryName()));
+    EXPECT_FALSE(fileExists(temporaryFileFor(STATS_FILE)));
 #endif
 }
 

@@ -4,6 +4,14 @@
 #include <iterator>
 #include <random>
 
+#ifdef _WIN32
+#include <process.h>
+#define processId _getpid
+#else
+#include <unistd.h>
+#define processId getpid
+#endif
+
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -33,4 +41,8 @@ std::string readFile(const std::string& name) {
 
 bool fileExists(const std::string& name) {
     return fs::exists(name);
+}
+
+std::string temporaryFileFor(const std::string& path) {
+    return path + "." + std::to_string(processId()) + ".tmp";
 }

@@ -20,3 +20,5 @@ void writeFile(const std::string& name, const std::string& contents);
 // The whole file, or "" when it does not exist.
 std::string readFile(const std::string& name);
 bool fileExists(const std::string& name);
+// The temporary file a rewrite of `path` by this process goes through.
+std::string temporaryFileFor(const std::string& path);
