@@ -3,12 +3,12 @@
 # time, from a scratch copy of its seed corpus so the repository's stays as it
 # is. Any finding (a crash, a sanitizer report, a broken invariant, a leak, a
 # hang) fails the run and leaves the input that caused it in build-fuzz.
-# KARVANE_FUZZ_SECONDS sets the time per target (default 20).
+# KARVANE_FUZZ_SECONDS sets the time per target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=build-fuzz
-seconds=${KARVANE_FUZZ_SECONDS:-20}
+seconds=${KARVANE_FUZZ_SECONDS:-60}
 targets=(saved_game statistics history)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -9,6 +9,10 @@ void moveTo(int row, int col) {
     std::cout << "\x1b[" << row << ';' << col << 'H';
 }
 
+int consoleRows() {
+    return terminalRows();
+}
+
 void clearScreen() {
     terminalClear();
 }
@@ -98,8 +102,4 @@ int readInt(int fallback) {
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     endIfInputEnded();
     return fallback;
-}
-
-int consoleRows() {
-    return terminalRows();
 }
