@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "play/board_fixture.h"
 #include "records/statistics.h"
 #include "rules/rules.h"
+#include "support/board_fixture.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 

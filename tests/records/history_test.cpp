@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "play/board_fixture.h"
+#include "support/board_fixture.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 

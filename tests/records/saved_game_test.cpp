@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "play/board_fixture.h"
 #include "rules/rules.h"
+#include "support/board_fixture.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "play/board_fixture.h"
+#include "support/board_fixture.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
