@@ -1,9 +1,14 @@
 #include "console/console.h"
 
+#include <cctype>
 #include <iostream>
 #include <limits>
 
 #include "console/terminal.h"
+
+void moveToRow(int row) {
+    moveTo(row, 0);
+}
 
 void moveTo(int row, int col) {
     std::cout << "\x1b[" << row << ';' << col << 'H';
@@ -13,8 +18,10 @@ int consoleRows() {
     return terminalRows();
 }
 
+// Every console the game runs on understands the control sequences, so erasing
+// the display and homing the cursor empties it; no shell command is needed.
 void clearScreen() {
-    terminalClear();
+    std::cout << ERASE_SCREEN << CURSOR_HOME;
 }
 
 int readKey() {
@@ -57,10 +64,6 @@ void endIfInputEnded() {
     if (std::cin.eof() || std::cin.bad()) terminalInputEnded();
 }
 
-bool isSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 }  // namespace
 
 bool askYesNo(const char* question) {
@@ -79,17 +82,23 @@ bool askYesNo(const char* question) {
     }
 }
 
+bool readWordFrom(std::istream& in, std::string& word) {
+    word.clear();
+    std::streambuf* buffer = in.rdbuf();
+    int c = buffer->sgetc();
+    while (c != EOF && std::isspace(c)) c = buffer->snextc();
+    if (c == EOF) return false;
+    while (c != EOF && !std::isspace(c)) {
+        if (word.size() < MAX_WORD_LENGTH) word += static_cast<char>(c);
+        c = buffer->snextc();
+    }
+    return true;
+}
+
 std::string readWord() {
     LineRead line;
-    std::streambuf* in = std::cin.rdbuf();
-    int c = in->sgetc();
-    while (c != EOF && isSpace(c)) c = in->snextc();
-    if (c == EOF) terminalInputEnded();
     std::string word;
-    while (c != EOF && !isSpace(c)) {
-        if (word.size() < MAX_WORD_LENGTH) word += static_cast<char>(c);
-        c = in->snextc();
-    }
+    if (!readWordFrom(std::cin, word)) terminalInputEnded();
     return word;
 }
 

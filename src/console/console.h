@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 
 // ---- Control sequences --------------------------------------------------
@@ -32,7 +33,7 @@ constexpr int KEY_DOWN = 80;
 constexpr int KEY_LEFT = 75;
 constexpr int KEY_RIGHT = 77;
 constexpr int KEY_HOME = 71;
-constexpr int KEY_END_KEY = 79;
+constexpr int KEY_END = 79;
 constexpr int KEY_PAGE_UP = 73;
 constexpr int KEY_PAGE_DOWN = 81;
 constexpr int KEY_INSERT = 82;
@@ -53,6 +54,9 @@ inline int statusRow(int boardSize) {
 
 // Writes the sequence that moves the cursor to (row, col); rows count from 1.
 void moveTo(int row, int col);
+
+// Moves the cursor to the first column of `row` (the status-row form).
+void moveToRow(int row);
 
 // The console's height in rows, or 0 when it cannot be told.
 int consoleRows();
@@ -80,6 +84,10 @@ void pauseSeconds(int seconds);
 // stays for the next read. Only the first MAX_WORD_LENGTH bytes are kept.
 constexpr std::size_t MAX_WORD_LENGTH = 255;
 std::string readWord();
+
+// The same from any stream, bounded the same way, so no word in a file can
+// exhaust memory; false when the stream ends before a word starts.
+bool readWordFrom(std::istream& in, std::string& word);
 
 // Reads a decimal integer from the typed line. Text that is not a number gives
 // `fallback`; it and the rest of its line are dropped so the next read starts

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int ESC = 0x1b;
-
 // The second code for the final byte of ESC [ ... or ESC O ..., given the
 // first numeric parameter (the n of ESC [ n ~).
 int codeForSequence(int finalByte, int firstParameter) {
@@ -15,7 +13,7 @@ int codeForSequence(int finalByte, int firstParameter) {
         case 'C': return KEY_RIGHT;
         case 'D': return KEY_LEFT;
         case 'H': return KEY_HOME;
-        case 'F': return KEY_END_KEY;
+        case 'F': return KEY_END;
         case '~':
             switch (firstParameter) {
                 case 1:
@@ -23,7 +21,7 @@ int codeForSequence(int finalByte, int firstParameter) {
                 case 2: return KEY_INSERT;
                 case 3: return KEY_DELETE;
                 case 4:
-                case 8: return KEY_END_KEY;
+                case 8: return KEY_END;
                 case 5: return KEY_PAGE_UP;
                 case 6: return KEY_PAGE_DOWN;
                 default: return KEY_UNMAPPED;
@@ -78,8 +76,8 @@ int decodeKey(KeyDecoder& decoder, ByteSource source, void* context) {
     int b = decoder.pendingByte;
     decoder.pendingByte = -1;
     if (b < 0) b = source(context, -1);
-    if (b < 0) return KEY_END;
-    if (b == ESC) return decodeEscape(decoder, source, context);
+    if (b < 0) return INPUT_ENDED;
+    if (b == KEY_ESC) return decodeEscape(decoder, source, context);
     if (b == '\r' || b == '\n') return KEY_ENTER;
     // A raw prefix byte opens a pair of its own, so it never swallows the
     // next key as its second code.

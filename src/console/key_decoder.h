@@ -11,7 +11,7 @@ constexpr int BYTE_END = -2;      // the input ended or failed
 constexpr int ESCAPE_WAIT_MS = 25;
 
 // Returned by decodeKey when the source ends.
-constexpr int KEY_END = -1;
+constexpr int INPUT_ENDED = -1;
 
 // Reads one byte. waitMs < 0 waits for as long as it takes.
 using ByteSource = int (*)(void* context, int waitMs);
@@ -22,5 +22,5 @@ struct KeyDecoder {
     int pendingByte = -1;  // a byte read ahead after a lone ESC, not yet decoded
 };
 
-// The next key code, or KEY_END once the source has ended.
+// The next key code, or INPUT_ENDED once the source has ended.
 int decodeKey(KeyDecoder& decoder, ByteSource source, void* context);

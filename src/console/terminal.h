@@ -1,5 +1,6 @@
-// The one seam to the operating system's terminal. Each platform implements it
-// once (terminal_posix.cpp); the tests link a scripted terminal instead.
+// The one seam to the operating system's terminal, implemented once per
+// platform (terminal_posix.cpp, terminal_windows.cpp); the tests link a
+// scripted terminal instead.
 #pragma once
 
 // Prepares the console for the whole run: one fully buffered output stream,
@@ -9,9 +10,6 @@ void terminalStart();
 // One key code, unbuffered and without echo; a cursor key gives the prefix
 // and its code in two calls. Ends the program when the input ends.
 int terminalReadKey();
-
-// Empties the console and puts the cursor in the top-left corner.
-void terminalClear();
 
 // Blocks for whole seconds.
 void terminalSleep(int seconds);

@@ -86,14 +86,26 @@ void restoreAtExit() {
 
 // ---- Signals ------------------------------------------------------------------
 
-// Ctrl-C, SIGTERM, SIGHUP, SIGQUIT: restore, then die of the same signal so the
-// parent sees how the program ended. Buffered output is dropped, so a colour
+// Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, and SIGPIPE when the output is gone: restore, then die of the
+// same signal so the parent sees how the program ended. Buffered output is dropped, so a colour
 // left open by a half-written frame is closed first.
 void onTerminatingSignal(int signal) {
     writeRaw(RESET);
     restoreTerminal();
     std::signal(signal, SIG_DFL);
     raise(signal);  // delivered once this handler returns
+}
+
+void onSuspend(int);
+
+// SA_RESTART: a line read interrupted by Ctrl-Z carries on after `fg` instead
+// of failing as if the input had ended.
+void installSuspendHandler() {
+    struct sigaction action {};
+    action.sa_handler = onSuspend;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
 }
 
 // Ctrl-Z: hand the terminal back as it was, stop, and take it again on `fg`.
@@ -108,10 +120,7 @@ void onSuspend(int) {
     sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
     raise(SIGTSTP);  // stops here until SIGCONT
     sigprocmask(SIG_BLOCK, &suspend, nullptr);
-    struct sigaction action {};
-    action.sa_handler = onSuspend;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
+    installSuspendHandler();
     applyMode(state.lineMode != 0);
     writeRaw(HIDE_CURSOR);
     errno = savedErrno;
@@ -121,9 +130,10 @@ void installSignalHandlers() {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = onTerminatingSignal;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
-    action.sa_handler = onSuspend;
-    sigaction(SIGTSTP, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        sigaction(signal, &action, nullptr);
+    }
+    installSuspendHandler();
 }
 
 // ---- Byte sources for the key decoder ---------------------------------------
@@ -175,12 +185,8 @@ void terminalStart() {
 int terminalReadKey() {
     const int code = decodeKey(state.decoder,
                                state.inputIsTerminal ? readTerminalByte : readStreamByte, nullptr);
-    if (code == KEY_END) terminalInputEnded();
+    if (code == INPUT_ENDED) terminalInputEnded();
     return code;
-}
-
-void terminalClear() {
-    std::cout << ERASE_SCREEN << CURSOR_HOME;
 }
 
 void terminalSleep(int seconds) {
@@ -188,6 +194,11 @@ void terminalSleep(int seconds) {
 }
 
 void terminalBeginLine() {
+    // A byte that came right after a lone Esc belongs to whatever reads next.
+    if (state.decoder.pendingByte >= 0) {
+        std::ungetc(state.decoder.pendingByte, stdin);
+        state.decoder.pendingByte = -1;
+    }
     state.lineMode = 1;
     applyMode(true);
 }

@@ -112,7 +112,7 @@ int readConsoleKey() {
     const bool secondCode = state.afterPrefix;
     state.afterPrefix = !secondCode && isKeyPrefix(code);
     if (code == CTRL_C_CODE && !secondCode) endInterrupted();
-    return code < 0 ? KEY_END : code;
+    return code < 0 ? INPUT_ENDED : code;
 }
 
 // ---- Keys from a pipe or a file ----------------------------------------------
@@ -169,25 +169,25 @@ void terminalStart() {
 int terminalReadKey() {
     const int code =
         state.inputIsConsole ? readConsoleKey() : decodeKey(state.decoder, readStreamByte, nullptr);
-    if (code == KEY_END) terminalInputEnded();
+    if (code == INPUT_ENDED) terminalInputEnded();
     return code;
-}
-
-// With control-sequence processing on, the same erase and home as on POSIX
-// leave an empty console with the cursor top-left; no shell command needed.
-void terminalClear() {
-    std::cout << ERASE_SCREEN << CURSOR_HOME;
 }
 
 void terminalSleep(int seconds) {
     if (seconds > 0) Sleep(static_cast<DWORD>(seconds) * 1000);
 }
 
-// Nothing to switch: the raw key read never echoes and never waits for a
+// No mode to switch: the raw key read never echoes and never waits for a
 // line, and std::cin reads through the console's cooked input, which echoes
 // and edits a line by itself. Keys typed during a pause wait in the console's
 // queue either way.
-void terminalBeginLine() {}
+void terminalBeginLine() {
+    // A byte that came right after a lone Esc belongs to whatever reads next.
+    if (state.decoder.pendingByte >= 0) {
+        std::ungetc(state.decoder.pendingByte, stdin);
+        state.decoder.pendingByte = -1;
+    }
+}
 void terminalEndLine() {}
 
 int terminalRows() {

@@ -10,10 +10,6 @@
 
 namespace {
 
-bool isValidBoardSize(int size) {
-    return size >= 4 && size <= MAX_BOARD_SIZE && size % 2 == 0;
-}
-
 // Returns false when the person chose "Back".
 bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
     for (;;) {
@@ -94,6 +90,7 @@ void newGame() {
     GameConfig config{};
     config.boardSize = chooseBoardSize();
     config.hintsEnabled = chooseHints();
+    warnIfBoardDoesNotFit(config.boardSize);
     clearScreen();
     initializeGame(game, config, first, second);
     drawBoard(game, NO_CURSOR, NO_CURSOR);

@@ -9,8 +9,8 @@
 
 namespace {
 
-// The saved file does not hold the computer's level, so a resumed game plays
-// at Normal, the level the scores of the weight table were made for.
+// The saved file does not hold the computer's level; a resumed game against
+// the computer plays at Normal, the middle one.
 constexpr int RESUMED_BOT_DIFFICULTY = 2;
 
 }  // namespace
@@ -24,11 +24,12 @@ void loadGame() {
         return;
     }
     game.botDifficulty = RESUMED_BOT_DIFFICULTY;
+    warnIfBoardDoesNotFit(game.size);
     clearScreen();
     drawBoard(game, NO_CURSOR, NO_CURSOR);
     const int status = statusRow(game.size);
     clearLinesBelow(status, 2);
-    moveTo(status, 0);
+    moveToRow(status);
     std::cout << "Saved game loaded successfully.\n"
               << "Press any key to resume the game...";
     waitForKey();

@@ -16,37 +16,15 @@ namespace {
 // What a person's turn ends in: a chosen square, or leaving the game.
 enum class TurnEnd { MOVE, QUIT };
 
-// The rows a board of side N and its status lines fill, the line feed after
-// the last status line included.
-int rowsNeeded(int size) {
-    return 2 * size + 8;
-}
-
-// On a terminal too short for the board the drawing scrolls and its rows
-// pile up, so say so once and let the player enlarge the window first.
-void warnIfTerminalTooShort(int size) {
-    const int rows = consoleRows();
-    if (rows <= 0 || rows >= rowsNeeded(size)) return;
-    clearScreen();
-    std::cout << "This board needs " << rowsNeeded(size) << " rows, but the terminal has " << rows
-              << ".\nEnlarge the window and press any key, or press any key to play as it is.\n";
-    waitForKey();
-    clearScreen();
-}
-
-void moveToStatusRow(int status) {
-    moveTo(status, 0);
-}
-
 void computerTurn(const Game& game, int status, int& row, int& col) {
     drawBoard(game, NO_CURSOR, NO_CURSOR);
     clearLinesBelow(status, 2);
-    moveToStatusRow(status);
+    moveToRow(status);
     std::cout << "Robot is thinking...\n";
     pauseSeconds(1);
     botMove(game, row, col);
     clearLinesBelow(status, 2);
-    moveToStatusRow(status);
+    moveToRow(status);
     std::cout << "Robot moved at: " << row << ", " << col << "\n";
     pauseSeconds(1);
 }
@@ -72,14 +50,14 @@ bool steerCursor(int key, bool prefixed, int& row, int& col, int size) {
     return true;
 }
 
-TurnEnd personTurn(Game& game, int status, char disk, int& row, int& col) {
+TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) {
     row = 0;
     col = 0;
     const Player& p = game.player[game.currentPlayer];
     for (;;) {
         drawBoard(game, row, col);
         clearLinesBelow(status, 3);
-        moveToStatusRow(status);
+        moveToRow(status);
         std::cout << printable(p.name)
                   << "'s turn: " << (disk == BLACK_DISK ? "Black ●" : "White ○") << "\n";
         const int key = readKey();
@@ -101,7 +79,7 @@ void announceResult(const Game& game, int status) {
     clearLinesBelow(status, 3);
     const int black = countDisks(game, BLACK_DISK);
     const int white = countDisks(game, WHITE_DISK);
-    moveToStatusRow(status);
+    moveToRow(status);
     std::cout << "Game Over!\n"
               << "Black ●: " << black << " | White ○: " << white << "\n";
     if (black > white) {
@@ -120,6 +98,16 @@ void announceResult(const Game& game, int status) {
 
 }  // namespace
 
+void warnIfBoardDoesNotFit(int size) {
+    const int needed = 2 * size + 8;  // the drawing, its status rows and the last line feed
+    const int rows = consoleRows();
+    if (rows <= 0 || rows >= needed) return;
+    clearScreen();
+    std::cout << "This board needs " << needed << " rows, but the terminal has " << rows
+              << ".\nEnlarge the window and press any key, or press any key to play as it is.\n";
+    waitForKey();
+}
+
 void moveCursor(int& row, int& col, int rowStep, int colStep, int size) {
     const auto clamp = [size](int v) { return v < 0 ? 0 : v >= size ? size - 1 : v; };
     row = clamp(row + rowStep);
@@ -128,7 +116,6 @@ void moveCursor(int& row, int& col, int rowStep, int colStep, int size) {
 
 void gameLoop(Game& game) {
     std::cout << HIDE_CURSOR;
-    warnIfTerminalTooShort(game.size);
     const int status = statusRow(game.size);
     for (;;) {
         const char disk = diskToMove(game);
@@ -137,7 +124,7 @@ void gameLoop(Game& game) {
         if (!hasAnyValidMove(game, disk)) {
             drawBoard(game, NO_CURSOR, NO_CURSOR);
             clearLinesBelow(status, 2);
-            moveToStatusRow(status);
+            moveToRow(status);
             std::cout << printable(p.name) << " has no valid moves. Turn skipped.\n";
             game.currentPlayer = 1 - game.currentPlayer;
             if (!hasAnyValidMove(game, opponentDisk(disk))) break;

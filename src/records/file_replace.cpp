@@ -1,7 +1,6 @@
 #include "records/file_replace.h"
 
 #include <cstdio>
-#include <fstream>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -10,17 +9,24 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <io.h>
 #include <process.h>
 #include <windows.h>
-#define processId _getpid
 #else
 #include <unistd.h>
-#define processId getpid
 #endif
 
 namespace {
 
 #ifdef _WIN32
+int processId() {
+    return _getpid();
+}
+
+bool syncToDisk(std::FILE* file) {
+    return _commit(_fileno(file)) == 0;
+}
+
 // std::rename refuses to replace an existing file here; this replaces it in
 // one step and returns once the move has reached the disk.
 bool moveOver(const std::string& from, const std::string& to) {
@@ -28,6 +34,14 @@ bool moveOver(const std::string& from, const std::string& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 #else
+int processId() {
+    return static_cast<int>(getpid());
+}
+
+bool syncToDisk(std::FILE* file) {
+    return fsync(fileno(file)) == 0;
+}
+
 bool moveOver(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -38,11 +52,15 @@ bool moveOver(const std::string& from, const std::string& to) {
 bool replaceFile(const std::string& path, const std::string& contents) {
     // The process id keeps two copies of the program from sharing a temporary.
     const std::string temporary = path + "." + std::to_string(processId()) + ".tmp";
-    std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-    if (!out) return false;
-    out << contents;
-    out.close();
-    if (out.fail() || !moveOver(temporary, path)) {
+    std::FILE* out = std::fopen(temporary.c_str(), "w");  // text mode: the platform's line ends
+    if (out == nullptr) return false;
+    // The contents reach the disk before the rename, so even a power cut right
+    // after it finds the new file whole, not an empty one.
+    bool complete = std::fwrite(contents.data(), 1, contents.size(), out) == contents.size();
+    complete = std::fflush(out) == 0 && complete;
+    complete = syncToDisk(out) && complete;
+    complete = std::fclose(out) == 0 && complete;
+    if (!complete || !moveOver(temporary, path)) {
         std::remove(temporary.c_str());
         return false;
     }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "records/file_replace.h"
+#include "rules/rules.h"
 
 namespace {
 
@@ -11,10 +12,6 @@ namespace {
 // 31 characters; a longer line fails the read.
 constexpr int LINE_FIELD = 32;
 constexpr int SKIP_LIMIT = 1024;
-
-bool isValidSize(int size) {
-    return size >= 4 && size <= MAX_BOARD_SIZE && size % 2 == 0;
-}
 
 char cellFrom(char c) {
     return (c == BLACK_DISK || c == WHITE_DISK) ? c : EMPTY_SQUARE;
@@ -42,13 +39,13 @@ bool loadSavedGame(Game& game) {
 
     in >> game.size >> game.hintsEnabled >> game.currentPlayer;
     in.ignore(SKIP_LIMIT, '\n');
-    if (!isValidSize(game.size)) return false;
+    if (!isValidBoardSize(game.size)) return false;
     if (game.currentPlayer < 0 || game.currentPlayer > 1) game.currentPlayer = 0;
 
     for (Player& p : game.player) {
         in.getline(p.name, LINE_FIELD);
         int flag = 0;
-        in >> flag;
+        if (!(in >> flag)) flag = 0;  // a number too large to read sets it to the maximum
         p.isBot = flag != 0;
         in.ignore(SKIP_LIMIT, '\n');
     }

@@ -1,5 +1,6 @@
 #include "records/statistics.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace {
 std::string recordedName(const char* name) {
     std::string word = name;
     for (char& c : word) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = '_';
+        if (std::isspace(static_cast<unsigned char>(c))) c = '_';
     }
     return word;
 }
@@ -72,8 +73,8 @@ void loadStatistics() {
     while (playerCount < MAX_PLAYERS) {
         std::string word;
         PlayerStats entry{};
-        if (!(in >> word >> entry.score >> entry.wins >> entry.losses >> entry.draws >>
-              entry.games)) {
+        if (!readWordFrom(in, word) ||
+            !(in >> entry.score >> entry.wins >> entry.losses >> entry.draws >> entry.games)) {
             break;
         }
         copyName(entry.name, word);

@@ -26,6 +26,10 @@ void initializeGame(Game& game, const GameConfig& config, const Player& first,
     game.board[m][m - 1] = BLACK_DISK;
 }
 
+bool isValidBoardSize(int size) {
+    return size >= 4 && size <= MAX_BOARD_SIZE && size % 2 == 0;
+}
+
 bool isOnBoard(int row, int col, int size) {
     return row >= 0 && row < size && col >= 0 && col < size;
 }

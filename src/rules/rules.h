@@ -8,6 +8,9 @@
 void initializeGame(Game& game, const GameConfig& config, const Player& first,
                     const Player& second);
 
+// The board sides a game may have: even, from 4 to 10.
+bool isValidBoardSize(int size);
+
 bool isOnBoard(int row, int col, int size);
 
 // 'W' for 'B', and 'B' for anything else (an empty square included).

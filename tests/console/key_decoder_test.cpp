@@ -81,14 +81,14 @@ int readScripted(void* context, int waitMs) {
     return BYTE_END;
 }
 
-// Every code up to and including KEY_END (bounded, so a decoder that never
+// Every code up to and including INPUT_ENDED (bounded, so a decoder that never
 // ends fails instead of hanging).
 std::vector<int> decodeAll(ByteScript s) {
     KeyDecoder decoder;
     std::vector<int> codes;
     for (int i = 0; i < 64; ++i) {
         codes.push_back(decodeKey(decoder, readScripted, &s));
-        if (codes.back() == KEY_END) break;
+        if (codes.back() == INPUT_ENDED) break;
     }
     return codes;
 }
@@ -99,9 +99,9 @@ std::string show(const std::vector<int>& codes) {
     return text;
 }
 
-// `expected` does not list the final KEY_END; UNUSED matches any unused code.
+// `expected` does not list the final INPUT_ENDED; UNUSED matches any unused code.
 void expectCodes(const std::vector<int>& got, std::vector<int> expected) {
-    expected.push_back(KEY_END);
+    expected.push_back(INPUT_ENDED);
     bool same = got.size() == expected.size();
     for (std::size_t i = 0; same && i < got.size(); ++i) {
         same = expected[i] == UNUSED ? isUnusedCode(got[i]) : got[i] == expected[i];
@@ -215,9 +215,9 @@ TEST(KeyDecoder, StaysEndedAfterTheEnd) {
         ByteScript s = script({input});
         KeyDecoder decoder;
         int code = 0;
-        for (int i = 0; i < 8 && code != KEY_END; ++i) code = decodeKey(decoder, readScripted, &s);
-        ASSERT_EQ(code, KEY_END) << input;
-        EXPECT_EQ(decodeKey(decoder, readScripted, &s), KEY_END) << input;
+        for (int i = 0; i < 8 && code != INPUT_ENDED; ++i) code = decodeKey(decoder, readScripted, &s);
+        ASSERT_EQ(code, INPUT_ENDED) << input;
+        EXPECT_EQ(decodeKey(decoder, readScripted, &s), INPUT_ENDED) << input;
     }
 }
 

@@ -37,6 +37,21 @@ TEST(E2ePipes, KeysAndLinesOfAScriptAreTakenInOrder) {
     EXPECT_LT(turn, save);
 }
 
+// A byte that arrives right after a lone Esc is not lost to the next line
+// read: the Esc ends the key wait after "Invalid board size.", and the 6 is
+// the size typed next.
+TEST(E2ePipes, ByteAfterALoneEscStaysForTheNextLine) {
+    const PipeRun run = runWithPipes(
+        "\r2Ann\nBob\nabc\n\x1b"
+        "6\nnqY\nN\x1b[A\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_NE(run.output.find("Invalid board size.\n"), std::string::npos);
+    EXPECT_NE(run.output.find("   0   1   2   3   4   5   \x1b[0m\n"), std::string::npos)
+        << "no 6 by 6 board";
+}
+
 // Wherever the script runs out (a menu key, half a cursor key, a name, a Y/N
 // answer, a turn's key), the program ends at once with status 1.
 TEST(E2ePipes, ScriptThatEndsEarlyEndsTheProgramWithStatusOne) {

@@ -104,4 +104,27 @@ TEST(E2eSuspend, CtrlZStopsWithTheTerminalRestoredAndResumesWithKeysWorking) {
     EXPECT_EQ(session.readUntil(redraw), redraw);
 }
 
+// A line read interrupted by Ctrl-Z carries on after the resume, in line mode.
+TEST(E2eSuspend, CtrlZAtANamePromptResumesTheLineRead) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    session.send(ENTER);
+    session.readUntil(onWire("3. Back\n"));
+    session.send("2");
+    session.readUntil("Enter Player 1 name: ");
+    session.waitForLineMode();
+
+    session.send("\x1a");
+    const int stopped = session.nextStatus();
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
+    kill(session.game, SIGCONT);
+    ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
+    session.readUntil("\x1b[?25l");
+    session.waitForLineMode();
+
+    typeLine(session, "", "Ann");
+    session.readUntil("Enter Player 2 name: ");
+}
+
 }  // namespace

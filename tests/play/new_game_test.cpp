@@ -110,6 +110,39 @@ TEST_F(NewGame, SinglePlayerPairsTheNameWithTheComputer) {
     EXPECT_EQ(readFile("saved_game.txt"), savedOpening(6, true, "Ann", false, "BOT", true));
 }
 
+TEST_F(NewGame, ShortTerminalIsNamedBeforeTheBoardAndWaitsForAKey) {
+    struct Case {
+        int rows, size;
+        bool notice;
+    };
+    const Case cases[] = {
+        {24, 10, true}, {27, 10, true}, {28, 10, false}, {0, 10, false}, {24, 8, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedTerminal term(c.rows);
+        term.keys({'2', 'n', 'x'});
+        term.type("Ann Bob\n" + std::to_string(c.size) + "\n");
+        try {
+            newGame();
+            ADD_FAILURE() << "the turn did not wait for a key";
+        } catch (const ScriptEnded& ended) {
+            EXPECT_EQ(ended.status, -1);
+        }
+
+        const std::string output = term.output();
+        const std::string notice = "This board needs 28 rows, but the terminal has " +
+                                   std::to_string(c.rows) +
+                                   ".\nEnlarge the window and press any key, or press any key "
+                                   "to play as it is.\n";
+        // After the hints question and before the first board; it takes the
+        // one key, which otherwise redraws the first turn.
+        const std::string afterHints = HINTS_PROMPT + (c.notice ? CLEAR + notice : "") + CLEAR;
+        const std::string before = beforeBoard(output);
+        EXPECT_EQ(before.substr(before.size() - afterHints.size()), afterHints) << c.rows;
+        EXPECT_EQ(frames(output).size(), c.notice ? 2u : 3u) << c.rows << " rows, " << c.size;
+    }
+}
+
 TEST_F(NewGame, BoardSizeMustBeEvenFromFourToTen) {
     struct Case {
         const char* entry;

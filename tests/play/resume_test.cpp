@@ -97,4 +97,25 @@ TEST_F(Resume, ComputerFlagOnBlackStartsWithAComputerTurn) {
     EXPECT_EQ(term.pauses(), (std::vector<int>{1, 1}));
 }
 
+TEST_F(Resume, ShortTerminalIsNamedBeforeTheSavedBoard) {
+    std::string file = "10\n0\n0\nAnn\n0\nBob\n0\n";
+    for (int r = 0; r < 10; ++r)
+        file += r == 4 ? "    WB    \n" : r == 5 ? "    BW    \n" : "          \n";
+    writeFile("saved_game.txt", file);
+    ScriptedTerminal term(24);
+    term.keys({'x', 'y'});
+    try {
+        loadGame();
+        ADD_FAILURE() << "the resumed turn did not wait for a key";
+    } catch (const ScriptEnded&) {
+    }
+
+    const std::string output = term.output();
+    EXPECT_EQ(output.rfind(CLEAR + "This board needs 28 rows, but the terminal has 24.\n", 0), 0u);
+    const std::size_t board = output.find("\x1b[H\x1b[36m");
+    ASSERT_NE(board, std::string::npos);
+    EXPECT_LT(output.find("Enlarge the window"), board);
+    EXPECT_GT(output.find("Saved game loaded successfully."), board);
+}
+
 }  // namespace

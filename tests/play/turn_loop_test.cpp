@@ -330,46 +330,4 @@ TEST_F(TurnLoop, TwoComputersPlayTheWholeGame) {
     }
 }
 
-TEST_F(TurnLoop, ShortTerminalIsNamedBeforeTheBoardAndWaitsForAKey) {
-    struct Case {
-        int rows, size;
-        bool notice;
-    };
-    const Case cases[] = {
-        {24, 10, true}, {27, 10, true}, {28, 10, false}, {0, 10, false}, {24, 8, false},
-    };
-    const std::string clear = "\x1b[2J\x1b[H";
-    for (const Case& c : cases) {
-        ScriptedTerminal term(c.rows);
-        term.keys({'x'});
-        std::vector<std::string> rows(c.size, std::string(c.size, ' '));
-        rows[c.size / 2 - 1][c.size / 2 - 1] = 'W';
-        rows[c.size / 2][c.size / 2] = 'W';
-        rows[c.size / 2 - 1][c.size / 2] = 'B';
-        rows[c.size / 2][c.size / 2 - 1] = 'B';
-        Game game = position(rows, person("Ann"), person("Bob"));
-        try {
-            gameLoop(game);
-            ADD_FAILURE() << "the turn did not wait for a key";
-        } catch (const ScriptEnded& ended) {
-            EXPECT_EQ(ended.status, -1);
-        }
-
-        const std::string output = term.output();
-        const std::size_t board = output.find("\x1b[H\x1b[36m");
-        ASSERT_NE(board, std::string::npos);
-        const std::string before = output.substr(0, board);
-        // The notice takes the one key; without it the key redraws the turn.
-        EXPECT_EQ(frames(output).size(), c.notice ? 1u : 2u) << c.rows << " rows";
-        if (c.notice) {
-            EXPECT_EQ(before.rfind(std::string(HIDE_CURSOR) + clear, 0), 0u);
-            EXPECT_NE(before.find("28 rows"), std::string::npos) << c.rows;
-            EXPECT_NE(before.find(std::to_string(c.rows)), std::string::npos) << c.rows;
-            EXPECT_EQ(before.substr(before.size() - clear.size()), clear);
-        } else {
-            EXPECT_EQ(before, HIDE_CURSOR) << c.rows << " rows, size " << c.size;
-        }
-    }
-}
-
 }  // namespace

@@ -139,6 +139,9 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
          "0 0 [Ann] 0 [Bob] 1 |B W | WB | BW |WWWW|"},
         {"flag 2 is a computer", "4\n0\n0\nAnn\n2\nBob\n0\n" + board,
          "0 0 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        // Too large to read: taken as 0, a person, and the reads after it fail.
+        {"flag too large to read", "4\n0\n0\nAnn\n99999999999\nBob\n0\n" + board,
+         "0 0 [Ann] 0 [] 0 " + empty},
         {"letters other than B and W", "4\n0\n0\nAnn\n0\nBob\n0\nBWX?\n WB \nbw\t \nWWWW\n",
          "0 0 [Ann] 0 [Bob] 0 |BW  | WB |    |WWWW|"},
         {"short and empty rows", "4\n0\n0\nAnn\n0\nBob\n0\n B\n\n BW \nW\n",

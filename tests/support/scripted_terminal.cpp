@@ -107,10 +107,6 @@ int terminalReadKey() {
     return code;
 }
 
-void terminalClear() {
-    std::cout << ERASE_SCREEN << CURSOR_HOME;
-}
-
 void terminalSleep(int seconds) {
     script->pauses.push_back(seconds);
 }
