@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rules/rules.h"
+#include "support/board_fixture.h"
 #include "support/scripted_terminal.h"
 
 namespace {
@@ -17,16 +18,6 @@ namespace {
 const std::string CYAN = "\x1b[36m";
 const std::string RESET = "\x1b[0m";
 const std::string CURSOR = "\x1b[47m";
-
-Game opening(int size, bool hints = false) {
-    Game game{};
-    Player black{};
-    Player white{};
-    std::strcpy(black.name, "Ann");
-    std::strcpy(white.name, "Bob");
-    initializeGame(game, GameConfig{size, hints}, black, white);
-    return game;
-}
 
 // The expected drawing of a 4 by 4 board: one string per row with 'B', 'W',
 // '*' (a hint) or ' ' per square, and the highlighted square.

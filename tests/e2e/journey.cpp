@@ -27,6 +27,14 @@ void typeLine(PtySession& session, std::string_view prompt, std::string_view tex
     EXPECT_EQ(session.readUntil(echo), echo) << "the typed line is not echoed as typed";
 }
 
+void reachFirstNamePrompt(PtySession& session) {
+    session.send(ENTER);
+    session.readUntil(onWire("3. Back\n"));
+    session.send("2");
+    session.readUntil("Enter Player 1 name: ");
+    session.waitForLineMode();
+}
+
 std::string turnLine(std::string_view name, char disk) {
     return std::string(name) + "'s turn: " + (disk == 'B' ? "Black ●" : "White ○") + "\r\n";
 }

@@ -32,6 +32,10 @@ void startTwoPlayerGame(PtySession& session, std::string_view first, std::string
 // From the menu with "New Game" selected: selects entry `index` and opens it.
 void openEntry(PtySession& session, int index);
 
+// From the menu: New Game, two players, up to the first name prompt in line
+// mode.
+void reachFirstNamePrompt(PtySession& session);
+
 // Keys that steer the cursor from (0, 0) to (row, col) and place a disk there.
 // `variant` varies the key forms (cursor keys, W/A/S/D, the ESC O form) and
 // first pushes against the top-left edge, which must not move the cursor.

@@ -59,11 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
     PtySession session;
     session.readUntil(menuDrawn());
-    session.send(ENTER);
-    session.readUntil(onWire("3. Back\n"));
-    session.send("2");
-    session.readUntil("Enter Player 1 name: ");
-    session.waitForLineMode();
+    reachFirstNamePrompt(session);
     session.send("An\x03");
     const int status = session.waitForEnd();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
@@ -108,11 +104,7 @@ TEST(E2eSuspend, CtrlZStopsWithTheTerminalRestoredAndResumesWithKeysWorking) {
 TEST(E2eSuspend, CtrlZAtANamePromptResumesTheLineRead) {
     PtySession session;
     session.readUntil(menuDrawn());
-    session.send(ENTER);
-    session.readUntil(onWire("3. Back\n"));
-    session.send("2");
-    session.readUntil("Enter Player 1 name: ");
-    session.waitForLineMode();
+    reachFirstNamePrompt(session);
 
     session.send("\x1a");
     const int stopped = session.nextStatus();

@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "rules/leaf_count.h"
+#include "support/board_fixture.h"
 
 namespace {
 
 using Square = std::pair<int, int>;
-
-Game opening(int size) {
-    Game game{};
-    Player black{};
-    Player white{};
-    std::strcpy(black.name, "Ann");
-    std::strcpy(white.name, "Bob");
-    initializeGame(game, GameConfig{size, false}, black, white);
-    return game;
-}
 
 std::vector<Square> legalSquares(const Game& game, char disk) {
     std::vector<Square> squares;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rules/game.h"
+#include "rules/rules.h"
 
 // A person named `name`, cut to the field's 31 bytes.
 inline Player person(const char* name) {
@@ -26,6 +27,13 @@ inline Player computer(const char* name = "BOT") {
 
 // One string per row, one cell letter per column ('B', 'W' or ' '). The
 // computer, if any, plays at Normal, so its choices are fixed.
+// The opening position of side `size`, Ann (Black) against Bob (White).
+inline Game opening(int size, bool hints = false) {
+    Game game{};
+    initializeGame(game, GameConfig{size, hints}, person("Ann"), person("Bob"));
+    return game;
+}
+
 inline Game position(const std::vector<std::string>& rows, const Player& black, const Player& white,
                      int toMove = 0, bool hints = false) {
     Game game{};
