@@ -77,15 +77,14 @@ TEST(Rules, BlackPlaysTwoThreeOnEightByEight) {
 
 TEST(Rules, OccupiedAndOffBoardSquaresAreNeverLegal) {
     Game game = opening(4);
-    // (1,1) holds White; Black there would bracket nothing anyway, so build a
-    // case where it would: clear it and check it is legal, then occupy it.
-    EXPECT_FALSE(isValidMove(game, 1, 1, 'B'));
+    EXPECT_FALSE(isValidMove(game, 1, 1, 'B'));  // holds White
     EXPECT_FALSE(isValidMove(game, -1, 0, 'B'));
     EXPECT_FALSE(isValidMove(game, 0, 4, 'B'));
     EXPECT_FALSE(isValidMove(game, 4, 4, 'B'));
     Game g{};
     g.size = 4;
     std::memset(g.board, ' ', sizeof g.board);
+    // Black on (0,2) would bracket (0,1): legal while empty, never once occupied.
     g.board[0][0] = 'B';
     g.board[0][1] = 'W';
     EXPECT_TRUE(isValidMove(g, 0, 2, 'B'));
