@@ -87,7 +87,7 @@ TEST(BoardView, OpeningDrawnByteForByte) {
     ScriptedTerminal term;
     const std::string out = draw(term, opening(4), NO_CURSOR, NO_CURSOR);
     EXPECT_EQ(out, expected4x4(OPENING));
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 10);
+    ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 10);
     EXPECT_EQ(lines(withoutAttributes(out))[4], "1 │   │ ○ │ ● │   │");
 }
 
@@ -145,7 +145,7 @@ TEST(BoardView, CursorHighlightsLeadingSpaceAndContentOnly) {
 TEST(BoardView, TenByTenTakesTwentyTwoRows) {
     ScriptedTerminal term;
     const std::string out = draw(term, opening(10, true), NO_CURSOR, NO_CURSOR);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 22);
+    ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 22);
     const std::vector<std::string> shown = lines(withoutAttributes(out));
     EXPECT_EQ(shown[0], "\x1b[H   0   1   2   3   4   5   6   7   8   9   ");
     EXPECT_EQ(shown[1], "  ┌───┬───┬───┬───┬───┬───┬───┬───┬───┬───┐");

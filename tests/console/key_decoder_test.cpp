@@ -215,7 +215,8 @@ TEST(KeyDecoder, StaysEndedAfterTheEnd) {
         ByteScript s = script({input});
         KeyDecoder decoder;
         int code = 0;
-        for (int i = 0; i < 8 && code != INPUT_ENDED; ++i) code = decodeKey(decoder, readScripted, &s);
+        for (int i = 0; i < 8 && code != INPUT_ENDED; ++i)
+            code = decodeKey(decoder, readScripted, &s);
         ASSERT_EQ(code, INPUT_ENDED) << input;
         EXPECT_EQ(decodeKey(decoder, readScripted, &s), INPUT_ENDED) << input;
     }

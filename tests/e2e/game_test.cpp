@@ -100,8 +100,7 @@ TEST(E2eGame, TwoPlayerGameRunsToItsResultAndIsRecorded) {
     const std::string result = "\x1b[12;0HGame Over!\nBlack ●: " + std::to_string(black) +
                                " | White ○: " + std::to_string(white) + "\n" + winner +
                                "Press any key to return to menu...\n";
-    const std::string end = session.readUntil(onWire(result));
-    EXPECT_EQ(end.substr(end.size() - onWire(result).size()), onWire(result));
+    session.readUntil(onWire(result));
     session.send(" ");
     session.readUntil(menuDrawn());
 

@@ -107,15 +107,19 @@ TEST_F(Resume, ShortTerminalIsNamedBeforeTheSavedBoard) {
     try {
         loadGame();
         ADD_FAILURE() << "the resumed turn did not wait for a key";
-    } catch (const ScriptEnded&) {
+    } catch (const ScriptEnded& ended) {
+        EXPECT_EQ(ended.status, -1);
     }
+    EXPECT_EQ(term.keysLeft(), 0u);
 
     const std::string output = term.output();
     EXPECT_EQ(output.rfind(CLEAR + "This board needs 28 rows, but the terminal has 24.\n", 0), 0u);
     const std::size_t board = output.find("\x1b[H\x1b[36m");
     ASSERT_NE(board, std::string::npos);
     EXPECT_LT(output.find("Enlarge the window"), board);
-    EXPECT_GT(output.find("Saved game loaded successfully."), board);
+    const std::size_t loaded = output.find("Saved game loaded successfully.");
+    ASSERT_NE(loaded, std::string::npos);
+    EXPECT_GT(loaded, board);
 }
 
 }  // namespace

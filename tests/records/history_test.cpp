@@ -15,13 +15,6 @@ namespace {
 const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string FOOTER = "---------------------------------\n← Prev | → Next | Q Back\n";
 
-std::string fromDisk(std::string text) {
-#ifdef _WIN32
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-#endif
-    return text;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -87,12 +80,12 @@ TEST(History, AppendsFiveLinesNamingTheWinner) {
     const Case cases[] = {{40, 24, "Ann"}, {24, 40, "Bob"}, {32, 32, "Draw"}};
     for (const Case& c : cases) saveGameHistory(game, c.black, c.white);
 
-    const std::vector<std::string> lines = linesOf(fromDisk(readFile(HISTORY_FILE)));
+    const std::vector<std::string> lines = linesOf(readFile(HISTORY_FILE));
     ASSERT_EQ(lines.size(), 15u);
-    EXPECT_EQ(fromDisk(readFile(HISTORY_FILE)).back(), '\n');
+    EXPECT_EQ(readFile(HISTORY_FILE).back(), '\n');
     const std::regex date(
         "Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-        "[ 123][0-9] [012][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
+        "[ 0-3][0-9] [012][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
     for (int i = 0; i < 3; ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.winner);

@@ -212,8 +212,24 @@ TEST(SavedGame, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
     saveCurrentGame(game);
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(SAVED_GAME_FILE), EXAMPLE);
-    EXPECT_FALSE(fileExists(temporaryFileFor(SAVED_GAME_FILE)));
 #endif
+}
+
+// The temporary is written but cannot be renamed over a folder of the same
+// name: the save gives up and leaves nothing behind.
+TEST(SavedGame, AFailedRenameLeavesNoTemporary) {
+    TempDir dir;
+    fs::create_directory(SAVED_GAME_FILE);
+    writeFile(std::string(SAVED_GAME_FILE) + "/keep", "kept");
+    Game game;
+    initializeGame(game, GameConfig{4, false}, person("Ann"), person("Bob"));
+    saveCurrentGame(game);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{SAVED_GAME_FILE});
+    EXPECT_EQ(readFile(std::string(SAVED_GAME_FILE) + "/keep"), "kept");
 }
 
 }  // namespace

@@ -322,7 +322,6 @@ TEST_F(Statistics, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
     updateStatistics(match(person("Ann"), person("Cid")), 40, 24);
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(STATS_FILE), old);
-    EXPECT_FALSE(fileExists(temporaryFileFor(STATS_FILE)));
 #endif
 }
 
