@@ -144,8 +144,7 @@ TEST(E2eGame, TwoPlayerGameRunsToItsResultAndIsRecorded) {
 TEST(E2eGame, ComputerAnswersAndKeysTypedWhileItThinksDoNotEcho) {
     PtySession session;
     session.readUntil(menuDrawn());
-    session.send(ENTER);
-    session.readUntil(onWire("3. Back\n"));
+    openNewGame(session);
     session.send("1");
     // A typing slip corrected with Backspace: line mode edits the line.
     session.readUntil("Enter your name: ");

@@ -27,9 +27,13 @@ void typeLine(PtySession& session, std::string_view prompt, std::string_view tex
     EXPECT_EQ(session.readUntil(echo), echo) << "the typed line is not echoed as typed";
 }
 
-void reachFirstNamePrompt(PtySession& session) {
+void openNewGame(PtySession& session) {
     session.send(ENTER);
     session.readUntil(onWire("3. Back\n"));
+}
+
+void reachFirstNamePrompt(PtySession& session) {
+    openNewGame(session);
     session.send("2");
     session.readUntil("Enter Player 1 name: ");
     session.waitForLineMode();
@@ -41,8 +45,7 @@ std::string turnLine(std::string_view name, char disk) {
 
 void setUpTwoPlayerGame(PtySession& session, std::string_view first, std::string_view second,
                         int size, bool hints) {
-    session.send(ENTER);
-    session.readUntil(onWire("3. Back\n"));
+    openNewGame(session);
     session.send("2");
     typeLine(session, "Enter Player 1 name: ", first);
     typeLine(session, "Enter Player 2 name: ", second);

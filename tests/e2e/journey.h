@@ -32,6 +32,9 @@ void startTwoPlayerGame(PtySession& session, std::string_view first, std::string
 // From the menu with "New Game" selected: selects entry `index` and opens it.
 void openEntry(PtySession& session, int index);
 
+// From the menu with "New Game" selected: Enter, up to the mode screen.
+void openNewGame(PtySession& session);
+
 // From the menu: New Game, two players, up to the first name prompt in line
 // mode.
 void reachFirstNamePrompt(PtySession& session);

@@ -124,8 +124,7 @@ TEST(E2eMenu, UpAndDownWrapAroundAndIdleKeysWriteNothing) {
 TEST(E2eMenu, DigitInsideAnUnknownSequenceDoesNotAct) {
     PtySession session;
     session.readUntil(menuDrawn());
-    session.send(ENTER);
-    session.readUntil(onWire("3. Back\n"));
+    openNewGame(session);
     session.send("\x1b[15~");
     session.send("\x1b[1;5P");  // Ctrl-F1
     session.send("3");
