@@ -41,6 +41,10 @@ constexpr int KEY_DELETE = 83;
 constexpr int KEY_UNMAPPED = 255;  // second code of any key no screen uses
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
+// Not a key: the window changed size or the program continued after a stop,
+// so the screen that waits draws itself again, whole. Outside the byte range,
+// so no key a person presses can give it.
+constexpr int KEY_REDRAW = 256;
 
 inline bool isKeyPrefix(int code) {
     return code == KEY_PREFIX || code == KEY_NULL_PREFIX;

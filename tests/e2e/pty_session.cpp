@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,13 @@ PtySession::~PtySession() {
 
 void PtySession::send(std::string_view bytes) {
     if (master >= 0) writeAll(master, bytes.data(), bytes.size());
+}
+
+void PtySession::resize(int rows, int cols) {
+    winsize window{};
+    window.ws_row = static_cast<unsigned short>(rows);
+    window.ws_col = static_cast<unsigned short>(cols);
+    if (master >= 0) ioctl(master, TIOCSWINSZ, &window);
 }
 
 // Appends what the terminal has within waitMs; false when nothing came. A

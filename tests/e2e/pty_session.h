@@ -40,6 +40,9 @@ struct PtySession {
 
     void send(std::string_view bytes);
 
+    // Gives the terminal a new size; the kernel tells the game with SIGWINCH.
+    void resize(int rows, int cols);
+
     // Reads until `text` appears in what no earlier call has returned, and
     // returns those bytes through the end of the match. On a timeout it
     // records a test failure and returns "", and every later wait of this

@@ -1,0 +1,38 @@
+#include "console/pending_file.h"
+
+#include <csignal>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#define unlinkPath _unlink
+#else
+#include <unistd.h>
+#define unlinkPath unlink
+#endif
+
+namespace {
+
+// A fixed buffer: a signal handler may neither allocate nor take a lock.
+char pendingPath[4096];
+volatile std::sig_atomic_t havePending = 0;
+
+}  // namespace
+
+void notePendingFile(const char* path) {
+    havePending = 0;
+    const std::size_t length = std::strlen(path);
+    if (length >= sizeof pendingPath) return;
+    std::memcpy(pendingPath, path, length + 1);
+    havePending = 1;
+}
+
+void clearPendingFile() {
+    havePending = 0;
+}
+
+void removePendingFile() {
+    if (havePending == 0) return;
+    havePending = 0;
+    unlinkPath(pendingPath);
+}

@@ -1,0 +1,14 @@
+// The temporary file a save is writing at this moment, if any, so that a
+// terminating signal can remove it before the program dies.
+#pragma once
+
+// Notes `path` as the temporary being written. A path too long to keep is not
+// noted (the temporary then stays behind after a signal, as it would anyway).
+void notePendingFile(const char* path);
+
+// The temporary is complete and renamed, or already removed.
+void clearPendingFile();
+
+// Removes the noted temporary, if any. Async-signal-safe: the signal handlers
+// of the terminal seam call it.
+void removePendingFile();
