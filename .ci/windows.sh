@@ -64,6 +64,29 @@ if [ "$status" -ne 1 ]; then
   exit 1
 fi
 
+echo "== the zip"
+# cpack -G ZIP gives one folder holding karvane.exe and the README, and the
+# packed karvane.exe runs like the built one.
+built=$(dirname "$exe")
+(cd "$built" && rm -f karvane-*.zip && cpack -G ZIP >/dev/null)
+zips=("$built"/karvane-*.zip)
+[ "${#zips[@]}" -eq 1 ] && [ -f "${zips[0]}" ] || { echo "cpack -G ZIP made no single zip" >&2; exit 1; }
+mkdir unzipped
+(cd unzipped && cmake -E tar xf "${zips[0]}")
+contents=$(cd unzipped && find . -type f | sort)
+folder=$(basename "${zips[0]}" .zip)
+if [ "$contents" != "$(printf './%s/README.md\n./%s/karvane.exe' "$folder" "$folder")" ]; then
+  echo "the zip holds other files than karvane.exe and README.md in $folder:" >&2
+  echo "$contents" >&2
+  exit 1
+fi
+status=0
+printf '\033[A\r' | timeout 60 "$wine" "unzipped/$folder/karvane.exe" >/dev/null || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the zipped karvane.exe did not end with status 0 on Exit (status $status)" >&2
+  exit 1
+fi
+
 echo "== karvane_tests.exe under Wine"
 timeout --kill-after=10 600 "$wine" "$tests" --gtest_brief=1
 
