@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int NORMAL = 2;
-
 Player computer(const char* name) {
     Player p{};
     std::strncpy(p.name, name, NAME_SIZE - 1);
@@ -21,7 +19,7 @@ Player computer(const char* name) {
 Game openingPosition(int size) {
     Game game{};
     initializeGame(game, GameConfig{size, true}, computer("Black"), computer("White"));
-    game.botDifficulty = NORMAL;
+    game.botDifficulty = BOT_NORMAL;
     return game;
 }
 

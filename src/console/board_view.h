@@ -3,6 +3,12 @@
 
 #include "rules/game.h"
 
+// The terminal rows a board of side `boardSize` needs: the drawing, its
+// status rows and the line feed after the last one.
+inline int boardRowsNeeded(int boardSize) {
+    return 2 * boardSize + 8;
+}
+
 // No highlighted square.
 constexpr int NO_CURSOR = -1;
 

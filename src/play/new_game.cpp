@@ -78,7 +78,9 @@ int chooseBotDifficulty() {
               << "3. Hard\n";
     for (;;) {
         const int key = readKey();
-        if (key >= '1' && key <= '3') return key - '0';
+        if (key == '1') return BOT_EASY;
+        if (key == '2') return BOT_NORMAL;
+        if (key == '3') return BOT_HARD;
     }
 }
 

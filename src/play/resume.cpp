@@ -11,7 +11,7 @@ namespace {
 
 // The saved file does not hold the computer's level; a resumed game against
 // the computer plays at Normal, the middle one.
-constexpr int RESUMED_BOT_DIFFICULTY = 2;
+constexpr int RESUMED_BOT_DIFFICULTY = BOT_NORMAL;
 
 }  // namespace
 

@@ -99,7 +99,7 @@ void announceResult(const Game& game, int status) {
 }  // namespace
 
 void warnIfBoardDoesNotFit(int size) {
-    const int needed = 2 * size + 8;  // the drawing, its status rows and the last line feed
+    const int needed = boardRowsNeeded(size);
     const int rows = consoleRows();
     if (rows <= 0 || rows >= needed) return;
     clearScreen();

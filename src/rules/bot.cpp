@@ -19,10 +19,6 @@ const int32_t positionWeight[MAX_BOARD_SIZE][MAX_BOARD_SIZE] = {
 
 namespace {
 
-constexpr int EASY = 1;
-constexpr int NORMAL = 2;
-constexpr int HARD = 3;
-
 // Hard: twice the square's weight, less the weight of every square the
 // opponent could reply on. Replies are only tested, never played.
 int32_t replyPenaltyScore(const Game& after, int row, int col, char opp) {
@@ -46,7 +42,7 @@ void botMove(const Game& game, int& row, int& col) {
         for (int c = 0; c < game.size; ++c) {
             if (!isValidMove(game, r, c, me)) continue;
             found = true;
-            if (game.botDifficulty == EASY && std::rand() % 2 == 0) {
+            if (game.botDifficulty == BOT_EASY && std::rand() % 2 == 0) {
                 row = r;
                 col = c;
                 return;
@@ -54,9 +50,9 @@ void botMove(const Game& game, int& row, int& col) {
             Game after = game;
             applyMove(after, r, c, me);
             int32_t score = 0;
-            if (game.botDifficulty == NORMAL) {
+            if (game.botDifficulty == BOT_NORMAL) {
                 score = positionWeight[r][c] + countDisks(after, me) - countDisks(after, opp);
-            } else if (game.botDifficulty == HARD) {
+            } else if (game.botDifficulty == BOT_HARD) {
                 score = replyPenaltyScore(after, r, c, opp);
             }
             // Strictly greater: among equal scores the first square wins.

@@ -9,7 +9,7 @@
 // pattern in rows and columns 0..7, zero elsewhere.
 extern const int32_t positionWeight[MAX_BOARD_SIZE][MAX_BOARD_SIZE];
 
-// Writes the chosen square for the side to move at game.botDifficulty
-// (1 Easy, 2 Normal, 3 Hard), or (0, 0) when it has none. Trial moves are made
+// Writes the chosen square for the side to move at game.botDifficulty, or
+// (0, 0) when it has none. Trial moves are made
 // on copies; the game itself is not changed.
 void botMove(const Game& game, int& row, int& col);

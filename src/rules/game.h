@@ -11,6 +11,12 @@ constexpr char BLACK_DISK = 'B';
 constexpr char WHITE_DISK = 'W';
 constexpr char EMPTY_SQUARE = ' ';
 
+// The computer's levels, as Game.botDifficulty holds them. Any other value
+// scores every square alike, so the first legal square is played.
+constexpr int32_t BOT_EASY = 1;
+constexpr int32_t BOT_NORMAL = 2;
+constexpr int32_t BOT_HARD = 3;
+
 // One participant. Index 0 plays Black ("Player 1"), index 1 White ("Player 2").
 struct Player {
     char name[NAME_SIZE];
@@ -30,7 +36,7 @@ struct Game {
     Player player[2];
     int32_t currentPlayer;  // 0 or 1, index of the side to move
     bool hintsEnabled;
-    int32_t botDifficulty;  // 1 Easy, 2 Normal, 3 Hard
+    int32_t botDifficulty;  // BOT_EASY, BOT_NORMAL or BOT_HARD
 };
 
 // The disk of the side to move.

@@ -1,5 +1,7 @@
 #include "rules/rules.h"
 
+#include <cassert>
+
 namespace {
 
 // The eight neighbour directions, north first and then clockwise. Both the
@@ -11,6 +13,7 @@ constexpr int DIRECTIONS[8][2] = {{-1, 0}, {-1, 1}, {0, 1},  {1, 1},
 
 void initializeGame(Game& game, const GameConfig& config, const Player& first,
                     const Player& second) {
+    assert(isValidBoardSize(config.boardSize));
     game.size = config.boardSize;
     game.player[0] = first;
     game.player[1] = second;
@@ -66,6 +69,7 @@ bool hasAnyValidMove(const Game& game, char disk) {
 }
 
 void applyMove(Game& game, int row, int col, char disk) {
+    assert(isOnBoard(row, col, game.size));
     game.board[row][col] = disk;
     const char opp = opponentDisk(disk);
     for (const auto& d : DIRECTIONS) {

@@ -3,8 +3,8 @@
 
 #include "rules/game.h"
 
-// Sets up the opening position of config.boardSize with Black to move.
-// botDifficulty is left to the caller.
+// Sets up the opening position of config.boardSize, which must be a valid
+// board size, with Black to move. botDifficulty is left to the caller.
 void initializeGame(Game& game, const GameConfig& config, const Player& first,
                     const Player& second);
 
@@ -21,7 +21,8 @@ bool isValidMove(const Game& game, int row, int col, char disk);
 
 bool hasAnyValidMove(const Game& game, char disk);
 
-// Places `disk` and flips every bracketed line. The caller has checked legality.
+// Places `disk` on (row, col), a square on the board, and flips every
+// bracketed line. The caller has checked legality.
 void applyMove(Game& game, int row, int col, char disk);
 
 int countDisks(const Game& game, char disk);

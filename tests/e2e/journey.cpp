@@ -2,19 +2,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-constexpr const char* LABELS[] = {"New Game",     "Load Game",  "Help",
-                                  "Game History", "Statistics", "Exit"};
-
-}  // namespace
-
-std::string menuEntry(int index, bool selected) {
-    const std::string row = std::to_string(12 + index);
-    return "\x1b[" + row + ";0H\x1b[2K\x1b[" + row + ";3H" +
-           (selected ? "\x1b[47m\x1b[30;1m" : "\x1b[1;34m") + "  " + LABELS[index] + "  \x1b[0m";
-}
-
 std::string menuDrawn() {
     return menuEntry(5, false);
 }

@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "pty_session.h"
-
-// The bytes that draw menu entry `index` (0 "New Game" .. 5 "Exit").
-std::string menuEntry(int index, bool selected);
+#include "support/expected_bytes.h"
 
 // What ends every full menu frame: "Exit" drawn unselected.
 std::string menuDrawn();

@@ -12,7 +12,6 @@
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string HIDE_CURSOR = "\x1b[?25l";
 const std::string SHOW_CURSOR = "\x1b[?25h";
 

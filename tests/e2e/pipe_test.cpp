@@ -7,10 +7,9 @@
 #include <string>
 
 #include "pty_session.h"
+#include "support/expected_bytes.h"
 
 namespace {
-
-const std::string CLEAR = "\x1b[2J\x1b[H";
 
 TEST(E2ePipes, UpAndEnterExitWithStatusZero) {
     const PipeRun run = runWithPipes("\x1b[A\r");

@@ -8,12 +8,13 @@
 #include "console/console.h"
 #include "records/statistics.h"
 #include "support/board_fixture.h"
+#include "support/expected_bytes.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string MODES =
     "*************************\n*       NEW GAME        *\n*************************\n"
     "1. Single Player\n2. Two Player\n3. Back\n";
@@ -43,11 +44,7 @@ std::string beforeBoard(const std::string& output) {
     return output.substr(0, output.find("\x1b[H\x1b[36m"));
 }
 
-class NewGame : public ::testing::Test {
-protected:
-    void SetUp() override { loadStatistics(); }
-    TempDir dir;
-};
+using NewGame = ScreenTest;
 
 TEST_F(NewGame, BackReturnsAtOnceAndOtherKeysShowTheModesAgain) {
     struct Case {

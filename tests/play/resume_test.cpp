@@ -8,12 +8,13 @@
 #include "console/console.h"
 #include "records/statistics.h"
 #include "support/board_fixture.h"
+#include "support/expected_bytes.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string FAILED = "No saved game found or save file is corrupted.\n";
 
 // Ann (Black) has played (0, 1) from the 4 by 4 opening; Bob (White) to move.
@@ -22,11 +23,7 @@ std::string whiteToMove(bool hints) {
            "\n1\nAnn\n0\nBob\n0\n B  \n BB \n BW \n    \n";
 }
 
-class Resume : public ::testing::Test {
-protected:
-    void SetUp() override { loadStatistics(); }
-    TempDir dir;
-};
+using Resume = ScreenTest;
 
 TEST_F(Resume, NothingToLoadShowsTheMessageAndTakesOneKey) {
     struct Case {

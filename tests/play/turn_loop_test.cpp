@@ -11,6 +11,7 @@
 #include "records/statistics.h"
 #include "rules/rules.h"
 #include "support/board_fixture.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
@@ -26,12 +27,7 @@ std::string statusAt(int row, int count) {
     return text + "\x1b[" + std::to_string(row) + ";0H";
 }
 
-// Each test plays in a fresh directory with an empty statistics table.
-class TurnLoop : public ::testing::Test {
-protected:
-    void SetUp() override { loadStatistics(); }
-    TempDir dir;
-};
+using TurnLoop = ScreenTest;
 
 TEST(TurnLoopCursor, MoveCursorClampsEachCoordinateAtTheEdges) {
     struct Case {

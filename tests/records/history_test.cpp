@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "support/board_fixture.h"
+#include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string FOOTER = "---------------------------------\n← Prev | → Next | Q Back\n";
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -9,6 +9,8 @@
 
 #include "console/console.h"
 #include "support/board_fixture.h"
+#include "support/expected_bytes.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
@@ -20,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string HEADING =
     "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n" +
     std::string(68, '-') + "\n";
@@ -69,11 +70,7 @@ std::string leaderboard() {
 }
 
 // Every test starts from an empty table in an empty folder.
-class Statistics : public ::testing::Test {
-protected:
-    void SetUp() override { loadStatistics(); }
-    TempDir dir;
-};
+using Statistics = ScreenTest;
 
 TEST_F(Statistics, AWinAgainstTheComputerMakesOneRankedRow) {
     EXPECT_EQ(leaderboard(), CLEAR + HEADING + PROMPT);

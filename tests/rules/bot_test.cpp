@@ -10,26 +10,23 @@
 #include <vector>
 
 #include "rules/rules.h"
+#include "support/board_fixture.h"
 
 namespace {
 
 using Square = std::pair<int, int>;
 
-Game opening(int size, int level) {
-    Game game{};
-    Player black{};
-    Player white{};
-    std::strcpy(black.name, "Ann");
-    std::strcpy(white.name, "BOT");
-    white.isBot = true;
-    initializeGame(game, GameConfig{size, false}, black, white);
+// The opening of side `size`, Ann (Black) against the computer at `level`.
+Game againstComputer(int size, int level) {
+    Game game = opening(size);
+    game.player[1] = computer();
     game.botDifficulty = level;
     return game;
 }
 
 // 8 by 8 after Black opened on (2,3); White to move.
 Game afterBlackOpened(int level) {
-    Game game = opening(8, level);
+    Game game = againstComputer(8, level);
     applyMove(game, 2, 3, 'B');
     game.currentPlayer = 1;
     return game;
@@ -95,8 +92,11 @@ TEST(Bot, DocumentedScores) {
         std::vector<int> hard;
     };
     const Case cases[] = {
-        {afterBlackOpened(2), {{2, 2}, {2, 4}, {4, 2}}, {5, 1, 1}, {9, -8, -8}},
-        {opening(4, 2), {{0, 1}, {1, 0}, {2, 3}, {3, 2}}, {-17, -17, 4, 4}, {-160, -160, 5, 5}},
+        {afterBlackOpened(BOT_NORMAL), {{2, 2}, {2, 4}, {4, 2}}, {5, 1, 1}, {9, -8, -8}},
+        {againstComputer(4, BOT_NORMAL),
+         {{0, 1}, {1, 0}, {2, 3}, {3, 2}},
+         {-17, -17, 4, 4},
+         {-160, -160, 5, 5}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(legalSquares(c.game), c.squares);
@@ -114,16 +114,16 @@ TEST(Bot, ChoosesByLevel) {
         Square chosen;
     };
     const Case cases[] = {
-        {"8x8 Normal", afterBlackOpened(2), {2, 2}},
-        {"8x8 Hard", afterBlackOpened(3), {2, 2}},
+        {"8x8 Normal", afterBlackOpened(BOT_NORMAL), {2, 2}},
+        {"8x8 Hard", afterBlackOpened(BOT_HARD), {2, 2}},
         // (2,3) and (3,2) tie: the first in row-major order wins.
-        {"4x4 Normal", opening(4, 2), {2, 3}},
-        {"4x4 Hard", opening(4, 3), {2, 3}},
+        {"4x4 Normal", againstComputer(4, BOT_NORMAL), {2, 3}},
+        {"4x4 Hard", againstComputer(4, BOT_HARD), {2, 3}},
         // Any other level scores every square 0: the first legal square.
-        {"4x4 level 0", opening(4, 0), {0, 1}},
-        {"4x4 level 4", opening(4, 4), {0, 1}},
-        {"4x4 level -1", opening(4, -1), {0, 1}},
-        {"8x8 Black level 7", opening(8, 7), {2, 3}},
+        {"4x4 level 0", againstComputer(4, 0), {0, 1}},
+        {"4x4 level 4", againstComputer(4, 4), {0, 1}},
+        {"4x4 level -1", againstComputer(4, -1), {0, 1}},
+        {"8x8 Black level 7", againstComputer(8, 7), {2, 3}},
     };
     for (const Case& c : cases) EXPECT_EQ(choice(c.game), c.chosen) << c.what;
 }
@@ -132,7 +132,7 @@ TEST(Bot, ChoosesByLevel) {
 // every size: Normal and Hard take the first square of the best score.
 TEST(Bot, ChoosesTheFirstBestScoreThroughWholeGames) {
     for (int size : {4, 6, 8, 10}) {
-        Game game = opening(size, 2);
+        Game game = againstComputer(size, BOT_NORMAL);
         unsigned walk = 12345u + static_cast<unsigned>(size);
         for (int ply = 0; ply < size * size; ++ply) {
             std::vector<Square> legal = legalSquares(game);
@@ -141,12 +141,13 @@ TEST(Bot, ChoosesTheFirstBestScoreThroughWholeGames) {
                 legal = legalSquares(game);
                 if (legal.empty()) break;
             }
-            for (int level : {2, 3}) {
+            for (int level : {BOT_NORMAL, BOT_HARD}) {
                 game.botDifficulty = level;
                 Square best = legal[0];
                 int bestScore = -1000000;
                 for (const Square& s : legal) {
-                    const int score = level == 2 ? normalScore(game, s) : hardScore(game, s);
+                    const int score =
+                        level == BOT_NORMAL ? normalScore(game, s) : hardScore(game, s);
                     if (score > bestScore) {
                         bestScore = score;
                         best = s;
@@ -165,11 +166,14 @@ TEST(Bot, ChoosesTheFirstBestScoreThroughWholeGames) {
 
 TEST(Bot, LeavesTheGameUnchanged) {
     for (int level : {-1, 0, 1, 2, 3, 4}) {
-        for (Game game : {afterBlackOpened(level), opening(4, level), opening(10, level)}) {
+        for (Game game :
+             {afterBlackOpened(level), againstComputer(4, level), againstComputer(10, level)}) {
             unsigned char before[sizeof(Game)];
             std::memcpy(before, &game, sizeof(Game));
             std::srand(7);
             choice(game);
+            // The object's own bytes against a copy of them, padding included.
+            // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
             EXPECT_EQ(std::memcmp(before, &game, sizeof(Game)), 0) << "level " << level;
         }
     }
@@ -181,13 +185,13 @@ TEST(Bot, OtherLevelsDrawNothing) {
     const int first = std::rand();
     for (int level : {-1, 0, 2, 3, 4}) {
         std::srand(11);
-        choice(opening(6, level));
+        choice(againstComputer(6, level));
         EXPECT_EQ(std::rand(), first) << "level " << level;
     }
 }
 
 TEST(Bot, NoLegalSquareGivesTheCorner) {
-    Game full = opening(4, 2);
+    Game full = againstComputer(4, BOT_NORMAL);
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) full.board[r][c] = 'B';
     }
@@ -206,7 +210,7 @@ TEST(Bot, NoLegalSquareGivesTheCorner) {
 // expected choice replays the same seed, so no C library's sequence is
 // assumed.
 TEST(Bot, EasyDrawsOncePerSquareUntilAnEvenDraw) {
-    for (const Game& game : {opening(4, 1), afterBlackOpened(1)}) {
+    for (const Game& game : {againstComputer(4, BOT_EASY), afterBlackOpened(BOT_EASY)}) {
         const std::vector<Square> legal = legalSquares(game);
         std::set<Square> reached;
         for (unsigned seed = 1; seed <= 200; ++seed) {

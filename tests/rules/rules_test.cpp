@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -50,14 +49,9 @@ TEST(Rules, OpeningPositionAndBlacksLegalSquares) {
 
 TEST(Rules, InitializeKeepsDifficultyAndCopiesSettings) {
     Game game{};
-    game.botDifficulty = 3;
-    Player black{};
-    Player white{};
-    std::strcpy(black.name, "Ann");
-    std::strcpy(white.name, "BOT");
-    white.isBot = true;
-    initializeGame(game, GameConfig{6, true}, black, white);
-    EXPECT_EQ(game.botDifficulty, 3);
+    game.botDifficulty = BOT_HARD;
+    initializeGame(game, GameConfig{6, true}, person("Ann"), computer());
+    EXPECT_EQ(game.botDifficulty, BOT_HARD);
     EXPECT_EQ(game.size, 6);
     EXPECT_TRUE(game.hintsEnabled);
     EXPECT_STREQ(game.player[1].name, "BOT");
@@ -81,31 +75,17 @@ TEST(Rules, OccupiedAndOffBoardSquaresAreNeverLegal) {
     EXPECT_FALSE(isValidMove(game, -1, 0, 'B'));
     EXPECT_FALSE(isValidMove(game, 0, 4, 'B'));
     EXPECT_FALSE(isValidMove(game, 4, 4, 'B'));
-    Game g{};
-    g.size = 4;
-    std::memset(g.board, ' ', sizeof g.board);
     // Black on (0,2) would bracket (0,1): legal while empty, never once occupied.
-    g.board[0][0] = 'B';
-    g.board[0][1] = 'W';
+    Game g = position({"BW  ", "    ", "    ", "    "}, person("Ann"), person("Bob"));
     EXPECT_TRUE(isValidMove(g, 0, 2, 'B'));
     g.board[0][2] = 'W';
     EXPECT_FALSE(isValidMove(g, 0, 2, 'B')) << "occupied even though it would bracket";
 }
 
 TEST(Rules, FlipsEveryBracketedLineAndNothingThatReachesTheEdge) {
-    Game g{};
-    g.size = 6;
-    std::memset(g.board, ' ', sizeof g.board);
     // Black on (2,2) brackets north, east and south-west; west runs to the edge.
-    g.board[1][2] = 'W';
-    g.board[0][2] = 'B';
-    g.board[2][3] = 'W';
-    g.board[2][4] = 'W';
-    g.board[2][5] = 'B';
-    g.board[3][1] = 'W';
-    g.board[4][0] = 'B';
-    g.board[2][1] = 'W';
-    g.board[2][0] = 'W';
+    Game g = position({"  B   ", "  W   ", "WW WWB", " W    ", "B     ", "      "}, person("Ann"),
+                      person("Bob"));
     ASSERT_TRUE(isValidMove(g, 2, 2, 'B'));
     applyMove(g, 2, 2, 'B');
     EXPECT_EQ(g.board[1][2], 'B');
@@ -144,10 +124,7 @@ TEST(Rules, HasAnyValidMove) {
     Game game = opening(4);
     EXPECT_TRUE(hasAnyValidMove(game, 'B'));
     EXPECT_TRUE(hasAnyValidMove(game, 'W'));
-    Game g{};
-    g.size = 4;
-    std::memset(g.board, ' ', sizeof g.board);
-    g.board[0][0] = 'B';
+    const Game g = position({"B   ", "    ", "    ", "    "}, person("Ann"), person("Bob"));
     EXPECT_FALSE(hasAnyValidMove(g, 'B'));
     EXPECT_FALSE(hasAnyValidMove(g, 'W'));
 }
@@ -161,15 +138,10 @@ TEST(Rules, LeafCountsFromTheEightByEightOpening) {
 }
 
 TEST(Rules, LeafCountPassesAndStopsWhenNeitherSideCanMove) {
-    Game g{};
-    g.size = 4;
-    std::memset(g.board, ' ', sizeof g.board);
-    g.board[0][0] = 'B';
-    EXPECT_EQ(countLeaves(g, 5), 1u) << "no moves for either side is a leaf";
+    const Game alone = position({"B   ", "    ", "    ", "    "}, person("Ann"), person("Bob"));
+    EXPECT_EQ(countLeaves(alone, 5), 1u) << "no moves for either side is a leaf";
     // White cannot move, Black can: White's pass is one ply.
-    g.board[0][1] = 'W';
-    g.board[0][0] = 'B';
-    g.currentPlayer = 1;
+    const Game g = position({"BW  ", "    ", "    ", "    "}, person("Ann"), person("Bob"), 1);
     ASSERT_FALSE(hasAnyValidMove(g, 'W'));
     EXPECT_EQ(countLeaves(g, 1), 1u);
     EXPECT_EQ(countLeaves(g, 2), 1u) << "the pass, then Black's one move (0,2)";

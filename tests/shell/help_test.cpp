@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "console/console.h"
+#include "support/expected_bytes.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string HEADING = "========== KARVANE HELP ==========\n\n";
 const std::string FOOTER =
     "\n---------------------------------\n ←  Prev   |   →  Next   |   q  Exit\n";
@@ -51,12 +52,6 @@ const std::string PAGE_TEXTS[] = {
 
 std::string page(int number) {
     return HEADING + PAGE_TEXTS[number] + FOOTER;
-}
-
-std::vector<int> join(const std::vector<std::vector<int>>& keys) {
-    std::vector<int> all;
-    for (const auto& key : keys) all.insert(all.end(), key.begin(), key.end());
-    return all;
 }
 
 TEST(Help, EveryPageIsWrittenExactly) {

@@ -7,14 +7,12 @@
 
 #include "console/console.h"
 #include "records/statistics.h"
+#include "support/expected_bytes.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-const std::string CLEAR = "\x1b[2J\x1b[H";
-const char* const LABELS[] = {"New Game",     "Load Game",  "Help",
-                              "Game History", "Statistics", "Exit"};
 
 // The title word in shadowed block capitals, one glyph of six rows per
 // letter, joined side by side.
@@ -39,28 +37,16 @@ std::string title() {
     return text + "\n";
 }
 
-std::string entry(int index, bool selected) {
-    const std::string row = std::to_string(12 + index);
-    return "\x1b[" + row + ";0H\x1b[2K\x1b[" + row + ";3H" +
-           (selected ? "\x1b[47m\x1b[30;1m" : "\x1b[1;34m") + "  " + LABELS[index] + "  \x1b[0m";
-}
-
 // A selection change: the old entry plain, then the new one highlighted.
 std::string select(int from, int to) {
-    return entry(from, false) + entry(to, true);
+    return menuEntry(from, false) + menuEntry(to, true);
 }
 
 // The menu as drawn afresh, "New Game" selected.
 std::string menu() {
     std::string text = CLEAR + title();
-    for (int i = 0; i < 6; ++i) text += entry(i, i == 0);
+    for (int i = 0; i < 6; ++i) text += menuEntry(i, i == 0);
     return text;
-}
-
-std::vector<int> join(const std::vector<std::vector<int>>& keys) {
-    std::vector<int> all;
-    for (const auto& key : keys) all.insert(all.end(), key.begin(), key.end());
-    return all;
 }
 
 // Runs the menu until the script ends it; the status it ended with.
@@ -72,11 +58,7 @@ int runMenu() {
     }
 }
 
-class Menu : public ::testing::Test {
-protected:
-    void SetUp() override { loadStatistics(); }
-    TempDir dir;
-};
+using Menu = ScreenTest;
 
 TEST_F(Menu, FirstDrawingIsExact) {
     ScriptedTerminal term;
@@ -156,17 +138,17 @@ TEST_F(Menu, ReturningFromAScreenRedrawsWithNewGameSelected) {
         term.keys({KEY_ENTER});
         term.keys(c.screenKeys);
         term.keys(downKey());  // the first key after the return moves from New Game
-        EXPECT_EQ(runMenu(), -1) << LABELS[c.entry];
+        EXPECT_EQ(runMenu(), -1) << MENU_LABELS[c.entry];
 
         std::string selecting = std::string(HIDE_CURSOR) + menu();
         for (int i = 0; i < c.entry; ++i) selecting += select(i, i + 1);
         const std::string output = term.output();
         // Enter clears before the screen runs, and the screen clears again.
-        ASSERT_EQ(output.rfind(selecting + CLEAR + CLEAR, 0), 0u) << LABELS[c.entry];
+        ASSERT_EQ(output.rfind(selecting + CLEAR + CLEAR, 0), 0u) << MENU_LABELS[c.entry];
         const std::string screen = output.substr(selecting.size());
-        EXPECT_NE(screen.find(c.shown), std::string::npos) << LABELS[c.entry];
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << MENU_LABELS[c.entry];
         const std::string tail = menu() + select(0, 1);
-        EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << LABELS[c.entry];
+        EXPECT_EQ(screen.substr(screen.size() - tail.size()), tail) << MENU_LABELS[c.entry];
     }
 }
 

@@ -25,8 +25,6 @@ inline Player computer(const char* name = "BOT") {
     return p;
 }
 
-// One string per row, one cell letter per column ('B', 'W' or ' '). The
-// computer, if any, plays at Normal, so its choices are fixed.
 // The opening position of side `size`, Ann (Black) against Bob (White).
 inline Game opening(int size, bool hints = false) {
     Game game{};
@@ -34,6 +32,8 @@ inline Game opening(int size, bool hints = false) {
     return game;
 }
 
+// One string per row, one cell letter per column ('B', 'W' or ' '). The
+// computer, if any, plays at Normal, so its choices are fixed.
 inline Game position(const std::vector<std::string>& rows, const Player& black, const Player& white,
                      int toMove = 0, bool hints = false) {
     Game game{};
@@ -45,7 +45,7 @@ inline Game position(const std::vector<std::string>& rows, const Player& black, 
     game.player[1] = white;
     game.currentPlayer = toMove;
     game.hintsEnabled = hints;
-    game.botDifficulty = 2;
+    game.botDifficulty = BOT_NORMAL;
     return game;
 }
 
