@@ -52,9 +52,14 @@ ScreenModel::~ScreenModel() {
     vterm_free(terminal);
 }
 
+// Up to what the session's waits have returned: a screen drawn again after
+// the awaited text (a redraw on a resize) is left for a later update, so the
+// rows are those of the screen that was waited for.
 void ScreenModel::update(const PtySession& session) {
-    if (fed < session.output.size()) feed(std::string_view(session.output).substr(fed));
-    fed = session.output.size();
+    const std::size_t end =
+        session.seen < session.output.size() ? session.seen : session.output.size();
+    if (fed < end) feed(std::string_view(session.output).substr(fed, end - fed));
+    if (end > fed) fed = end;
 }
 
 void ScreenModel::feed(std::string_view bytes) {

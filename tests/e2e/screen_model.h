@@ -27,7 +27,7 @@ struct ScreenModel {
     ScreenModel(const ScreenModel&) = delete;
     ScreenModel& operator=(const ScreenModel&) = delete;
 
-    // Renders what the session has written since the last call.
+    // Renders what the session's waits have returned since the last call.
     void update(const PtySession& session);
     // Renders `bytes` as the terminal receives them.
     void feed(std::string_view bytes);
