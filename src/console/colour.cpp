@@ -6,17 +6,29 @@
 
 namespace {
 
+// The design's colours.
 const Palette COLOURED = {
-    BOLD_BLUE,  WHITE_BACKGROUND,
-    BOLD_BLACK, BOLD_BLACK,
-    BOLD_WHITE, CYAN,
-    YELLOW,     {RANK_COLOURS[0], RANK_COLOURS[1], RANK_COLOURS[2]},
+    BOLD_BLUE,         // title
+    WHITE_BACKGROUND,  // highlight
+    BOLD_BLACK,        // selectedText
+    BOLD_BLACK,        // blackDisk
+    BOLD_WHITE,        // whiteDisk
+    CYAN,              // frame
+    YELLOW,            // hint
+    {RANK_COLOURS[0], RANK_COLOURS[1], RANK_COLOURS[2]},
 };
 
 // Each colour sequence without its colour parameters: what is left of it
 // (bold), reverse video where a background marked a choice, or nothing.
 const Palette PLAIN = {
-    BOLD, REVERSE, BOLD, BOLD, BOLD, "", "", {"", "", ""},
+    BOLD,     // title
+    REVERSE,  // highlight
+    BOLD,     // selectedText
+    BOLD,     // blackDisk
+    BOLD,     // whiteDisk
+    "",       // frame
+    "",       // hint
+    {"", "", ""},
 };
 
 bool colours = true;
