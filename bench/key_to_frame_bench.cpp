@@ -179,7 +179,9 @@ void BM_KeyToFrame(benchmark::State& state) {
         bool left = true;  // the game's cursor stands on (0, 1)
         bool gameFirst = true;
         for (auto _ : state) {
-            const std::string_view key = left ? "\x1b[D" : "\x1b[C";
+            // A cursor key's three bytes, or the one byte of A and D.
+            const bool arrows = state.range(0) != 0;
+            const std::string_view key = arrows ? (left ? "\x1b[D" : "\x1b[C") : (left ? "a" : "d");
             double g;
             double w;
             if (gameFirst) {
@@ -220,4 +222,10 @@ void BM_KeyToFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KeyToFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4000);
+BENCHMARK(BM_KeyToFrame)
+    ->ArgName("arrows")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(4000);
