@@ -1,9 +1,10 @@
-// One 10 by 10 board frame drawn into memory: the cost of a redraw without the
-// terminal's own.
+// One 10 by 10 board frame drawn the way the game draws it: composed, inserted
+// into std::cout and flushed, with the stream's buffer emptied into a sink
+// instead of a terminal. Hints on and off.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
-#include <sstream>
+#include <streambuf>
 
 #include "console/board_view.h"
 #include "mid_game.h"
@@ -11,6 +12,24 @@
 namespace {
 
 constexpr int MID_GAME_PLIES = 30;
+
+// A stream buffer of the game's size that discards what it holds on every
+// flush or overflow, counting the bytes.
+struct Sink : std::streambuf {
+    char buffer[1 << 16];
+    long long bytes = 0;
+    Sink() { setp(buffer, buffer + sizeof buffer); }
+    int sync() override {
+        bytes += pptr() - pbase();
+        setp(buffer, buffer + sizeof buffer);
+        return 0;
+    }
+    int_type overflow(int_type c) override {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+};
 
 // Sends std::cout to `buffer` for the scope, and back on every way out.
 struct CoutRedirect {
@@ -20,23 +39,27 @@ struct CoutRedirect {
 };
 
 void BM_DrawBoard(benchmark::State& state) {
-    const Game game = midGamePosition(MID_GAME_PLIES);
-    std::stringbuf frame;
-    CoutRedirect redirect(&frame);
-    for (auto _ : state) {
-        // Back to the start rather than a fresh string: the buffer keeps its
-        // capacity, so the loop times drawBoard and not the allocator.
-        frame.pubseekpos(0, std::ios_base::out);
-        drawBoard(game, 4, 7);
-        benchmark::ClobberMemory();
+    Game game = midGamePosition(MID_GAME_PLIES);
+    game.hintsEnabled = state.range(0) != 0;
+    Sink sink;
+    {
+        CoutRedirect redirect(&sink);
+        for (auto _ : state) {
+            drawBoard(game, 4, 7);
+            benchmark::ClobberMemory();
+        }
     }
-    const auto bytes =
-        static_cast<std::size_t>(frame.pubseekoff(0, std::ios_base::cur, std::ios_base::out));
-    if (bytes == 0) state.SkipWithError("drawBoard wrote nothing");
-    state.counters["bytesPerFrame"] = static_cast<double>(bytes);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+    sink.sync();
+    if (sink.bytes == 0) {
+        state.SkipWithError("drawBoard wrote nothing");
+        return;
+    }
+    const double perFrame =
+        static_cast<double>(sink.bytes) / static_cast<double>(state.iterations());
+    state.counters["bytesPerFrame"] = perFrame;
+    state.SetBytesProcessed(sink.bytes);
 }
 
 }  // namespace
 
-BENCHMARK(BM_DrawBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawBoard)->ArgName("hints")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,61 +1,160 @@
 #include "console/board_view.h"
 
+#include <cstring>
 #include <iostream>
+#include <string_view>
 
+#include "console/colour.h"
 #include "console/console.h"
 #include "rules/rules.h"
 
 namespace {
 
-// One horizontal rule of the frame: left corner, "───" per column joined by
-// `join`, right corner.
-void drawRule(int size, const char* left, const char* join, const char* right) {
-    std::cout << CYAN << left;
-    for (int c = 0; c < size; ++c) {
-        std::cout << "───";
-        if (c < size - 1) std::cout << join;
-    }
-    std::cout << right << '\n' << RESET;
+// ---- The frame buffer ---------------------------------------------------------
+// A frame is composed here by copying its pieces and leaves in one insertion,
+// so a redraw after every key costs little more than its bytes. The largest
+// frame (10 by 10, every attribute written) takes about 6 KB.
+char frame[16384];
+std::size_t frameSize = 0;
+
+void put(std::string_view piece) {
+    std::memcpy(frame + frameSize, piece.data(), piece.size());
+    frameSize += piece.size();
 }
 
-void drawSquare(const Game& game, int r, int c, char disk, bool highlighted) {
-    if (highlighted) std::cout << WHITE_BACKGROUND;
-    std::cout << ' ';
+void put(char c) {
+    frame[frameSize++] = c;
+}
+
+// Row and column labels: 0 to 9.
+void putLabel(int value) {
+    if (value >= 10) put(static_cast<char>('0' + value / 10));
+    put(static_cast<char>('0' + value % 10));
+}
+
+// ---- Hints ---------------------------------------------------------------------
+// The legal squares of the side to move, kept from the last frame: a cursor
+// key redraws the same position, so they are found once per position. Keyed
+// on everything they depend on: the board, the side to move and the hints
+// flag (the skip of a side draws before the side changes).
+struct HintCache {
+    bool valid = false;
+    bool hintsEnabled = false;
+    char disk = 0;
+    int size = 0;
+    char board[MAX_BOARD_SIZE][MAX_BOARD_SIZE]{};
+    bool legal[MAX_BOARD_SIZE][MAX_BOARD_SIZE]{};
+};
+
+HintCache hints;
+
+void updateHints(const Game& game, int n, char disk) {
+    if (hints.valid && hints.hintsEnabled == game.hintsEnabled && hints.disk == disk &&
+        hints.size == n && std::memcmp(hints.board, game.board, sizeof hints.board) == 0) {
+        return;
+    }
+    hints.valid = true;
+    hints.hintsEnabled = game.hintsEnabled;
+    hints.disk = disk;
+    hints.size = n;
+    std::memcpy(hints.board, game.board, sizeof hints.board);
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            hints.legal[r][c] = game.hintsEnabled && isValidMove(game, r, c, disk);
+        }
+    }
+}
+
+// The palette's sequences with their lengths, taken once a frame.
+struct Styles {
+    std::string_view frame, highlight, blackDisk, whiteDisk, hint;
+};
+
+constexpr std::string_view RESET_SEQUENCE = RESET;
+
+// One horizontal rule of the frame: left corner, "───" per column joined by
+// `join`, right corner.
+void putRule(const Styles& styles, int size, std::string_view left, std::string_view join,
+             std::string_view right) {
+    put(styles.frame);
+    put(left);
+    for (int c = 0; c < size; ++c) {
+        put("───");
+        if (c < size - 1) put(join);
+    }
+    put(right);
+    put('\n');
+    put(RESET_SEQUENCE);
+}
+
+void putSquare(const Styles& styles, const Game& game, int r, int c, bool highlighted) {
+    if (highlighted) put(styles.highlight);
+    put(' ');
     const char square = game.board[r][c];
     if (square == BLACK_DISK) {
-        std::cout << BOLD_BLACK << BLACK_GLYPH << RESET;
+        put(styles.blackDisk);
+        put(BLACK_GLYPH);
+        put(RESET_SEQUENCE);
     } else if (square == WHITE_DISK) {
-        std::cout << BOLD_WHITE << WHITE_GLYPH << RESET;
-    } else if (game.hintsEnabled && isValidMove(game, r, c, disk)) {
-        std::cout << YELLOW << '*' << RESET;
+        put(styles.whiteDisk);
+        put(WHITE_GLYPH);
+        put(RESET_SEQUENCE);
+    } else if (hints.legal[r][c]) {
+        put(styles.hint);
+        put('*');
+        put(RESET_SEQUENCE);
     } else {
-        std::cout << ' ';
+        put(' ');
     }
-    if (highlighted) std::cout << RESET;
-    std::cout << ' ';
+    if (highlighted) put(RESET_SEQUENCE);
+    put(' ');
+}
+
+void composeBoard(const Game& game, int cursorRow, int cursorCol) {
+    const Palette& colours = palette();
+    const Styles styles{colours.frame, colours.highlight, colours.blackDisk, colours.whiteDisk,
+                        colours.hint};
+    // The board's storage bounds every loop, whatever the record says.
+    const int n = game.size < 0 ? 0 : game.size > MAX_BOARD_SIZE ? MAX_BOARD_SIZE : game.size;
+    updateHints(game, n, diskToMove(game));
+    frameSize = 0;
+    put(CURSOR_HOME);
+
+    put(styles.frame);
+    put("   ");
+    for (int c = 0; c < n; ++c) {
+        putLabel(c);
+        put("   ");
+    }
+    put(RESET_SEQUENCE);
+    put('\n');
+
+    putRule(styles, n, "  ┌", "┬", "┐");
+    for (int r = 0; r < n; ++r) {
+        put(styles.frame);
+        putLabel(r);
+        put(" │");
+        put(RESET_SEQUENCE);
+        for (int c = 0; c < n; ++c) {
+            putSquare(styles, game, r, c, r == cursorRow && c == cursorCol);
+            if (c < n - 1) {
+                put(styles.frame);
+                put("│");
+                put(RESET_SEQUENCE);
+            }
+        }
+        put(styles.frame);
+        put("│\n");
+        put(RESET_SEQUENCE);
+        if (r < n - 1) putRule(styles, n, "  ├", "┼", "┤");
+    }
+    putRule(styles, n, "  └", "┴", "┘");
 }
 
 }  // namespace
 
 void drawBoard(const Game& game, int cursorRow, int cursorCol) {
-    const int n = game.size;
-    const char disk = diskToMove(game);
-    std::cout << CURSOR_HOME;
-
-    std::cout << CYAN << "   ";
-    for (int c = 0; c < n; ++c) std::cout << c << "   ";
-    std::cout << RESET << '\n';
-
-    drawRule(n, "  ┌", "┬", "┐");
-    for (int r = 0; r < n; ++r) {
-        std::cout << CYAN << r << " │" << RESET;
-        for (int c = 0; c < n; ++c) {
-            drawSquare(game, r, c, disk, r == cursorRow && c == cursorCol);
-            if (c < n - 1) std::cout << CYAN << "│" << RESET;
-        }
-        std::cout << CYAN << "│\n" << RESET;
-        if (r < n - 1) drawRule(n, "  ├", "┼", "┤");
-    }
-    drawRule(n, "  └", "┴", "┘");
+    composeBoard(game, cursorRow, cursorCol);
+    std::cout.write(frame, static_cast<std::streamsize>(frameSize));
     std::cout.flush();
 }

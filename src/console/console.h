@@ -20,6 +20,9 @@ constexpr const char* BOLD_WHITE = "\x1b[37;1m";
 constexpr const char* CYAN = "\x1b[36m";
 constexpr const char* YELLOW = "\x1b[33m";
 constexpr const char* RANK_COLOURS[3] = {"\x1b[38;5;220m", "\x1b[38;5;250m", "\x1b[38;5;172m"};
+// The attributes that stand in for colours when colour is off (colour.h).
+constexpr const char* BOLD = "\x1b[1m";
+constexpr const char* REVERSE = "\x1b[7m";
 
 // ---- Glyphs -------------------------------------------------------------
 constexpr const char* BLACK_GLYPH = "●";

@@ -68,14 +68,25 @@ std::vector<HistoryRecord> readHistory(std::istream& in) {
     return records;
 }
 
-void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pages) {
+// Records a page holds: as many as fit the window, between one and five. A
+// page takes four heading rows, six per record, the two closing rows and the
+// row the cursor ends on. When the window's size is unknown, five.
+int recordsPerPage() {
+    const int rows = consoleRows();
+    if (rows <= 0) return RECORDS_PER_PAGE;
+    const int fit = (rows - 7) / 6;
+    if (fit < 1) return 1;
+    return fit < RECORDS_PER_PAGE ? fit : RECORDS_PER_PAGE;
+}
+
+void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pages, int perPage) {
     const int total = static_cast<int>(records.size());
     clearScreen();
     std::cout << "===== GAME HISTORY =====\n"
               << "Total Records: " << total << "\n"
               << "Page " << page + 1 << " / " << pages << "\n\n";
-    const int first = page * RECORDS_PER_PAGE;
-    const int end = first + RECORDS_PER_PAGE < total ? first + RECORDS_PER_PAGE : total;
+    const int first = page * perPage;
+    const int end = first + perPage < total ? first + perPage : total;
     for (int i = first; i < end; ++i) {
         for (const std::string& line : records[total - 1 - i].lines) {
             if (!line.empty()) std::cout << printable(line) << "\n";
@@ -121,10 +132,15 @@ void gameHistory() {
         waitForKey();
         return;
     }
-    const int pages = (static_cast<int>(records.size()) + RECORDS_PER_PAGE - 1) / RECORDS_PER_PAGE;
+    const int total = static_cast<int>(records.size());
     int page = 0;
     for (;;) {
-        drawHistoryPage(records, page, pages);
+        // Measured at every drawing, so a redraw after a resize fits the new
+        // window; the page index is kept where it still exists.
+        const int perPage = recordsPerPage();
+        const int pages = (total + perPage - 1) / perPage;
+        if (page > pages - 1) page = pages - 1;
+        drawHistoryPage(records, page, pages, perPage);
         const int key = readKey();
         if (key == 'q' || key == 'Q') return;
         if (!isKeyPrefix(key)) continue;

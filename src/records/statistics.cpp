@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
 #include "records/file_replace.h"
@@ -143,26 +144,73 @@ void printCenteredFloat(float value, int width) {
     printCentered(text, width);
 }
 
+namespace {
+
+// Players a leaderboard page holds: all of them when the heading, the rows,
+// the blank line and the prompt fit the window, or when its size is unknown.
+// Otherwise the window's rows less five: the heading's two, the page line, the
+// blank line and the prompt.
+int playersPerPage() {
+    const int rows = consoleRows();
+    if (rows <= 0 || playerCount + 4 <= rows) return playerCount;
+    return rows - 5 < 1 ? 1 : rows - 5;
+}
+
+void drawPlayerRow(int rank) {
+    const PlayerStats& p = players[rank];
+    const float rate =
+        p.games >= 1 ? static_cast<float>(p.wins) * 100.0f / static_cast<float>(p.games) : 0.0f;
+    std::cout << (rank < 3 ? palette().rank[rank] : RESET);
+    printCenteredInt(rank + 1, 6);
+    printCentered(printable(p.name).c_str(), 16);
+    printCenteredInt(p.score, 10);
+    printCenteredInt(p.wins, 6);
+    printCenteredInt(p.losses, 6);
+    printCenteredInt(p.draws, 6);
+    printCenteredInt(p.games, 10);
+    printCenteredFloat(rate, 8);
+    std::cout << RESET << "\n";
+}
+
+// One page of `perPage` players under the heading; ranks run on across pages.
+// A single page shows no page line.
+void drawLeaderboard(int page, int pages, int perPage) {
+    std::cout << "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n"
+              << std::string(68, '-') << "\n";
+    const int first = page * perPage;
+    const int end = first + perPage < playerCount ? first + perPage : playerCount;
+    for (int i = first; i < end; ++i) drawPlayerRow(i);
+    if (pages > 1) std::cout << "Page " << page + 1 << " / " << pages << "\n";
+    std::cout << "\nPress any key to return...";
+}
+
+}  // namespace
+
 void showStatistics() {
     clearScreen();
     sortPlayers();
-    std::cout << "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n"
-              << std::string(68, '-') << "\n";
-    for (int i = 0; i < playerCount; ++i) {
-        const PlayerStats& p = players[i];
-        const float rate =
-            p.games >= 1 ? static_cast<float>(p.wins) * 100.0f / static_cast<float>(p.games) : 0.0f;
-        std::cout << (i < 3 ? RANK_COLOURS[i] : RESET);
-        printCenteredInt(i + 1, 6);
-        printCentered(printable(p.name).c_str(), 16);
-        printCenteredInt(p.score, 10);
-        printCenteredInt(p.wins, 6);
-        printCenteredInt(p.losses, 6);
-        printCenteredInt(p.draws, 6);
-        printCenteredInt(p.games, 10);
-        printCenteredFloat(rate, 8);
-        std::cout << RESET << "\n";
+    int page = 0;
+    for (;;) {
+        // Measured at every drawing, so a redraw after a resize fits the new
+        // window; the page index is kept where it still exists.
+        const int perPage = playersPerPage();
+        const int pages = perPage < playerCount ? (playerCount + perPage - 1) / perPage : 1;
+        if (page > pages - 1) page = pages - 1;
+        drawLeaderboard(page, pages, perPage);
+        const int key = readKey();
+        if (key != KEY_REDRAW) {
+            // One page: any key ends the pause; a cursor key's second code is
+            // left for the next read.
+            if (pages == 1 || !isKeyPrefix(key)) return;
+            const int code = readKey();
+            if (code == KEY_LEFT) {
+                if (page > 0) --page;
+            } else if (code == KEY_RIGHT) {
+                if (page < pages - 1) ++page;
+            } else if (code != KEY_REDRAW) {
+                return;
+            }
+        }
+        clearScreen();
     }
-    std::cout << "\nPress any key to return...";
-    waitForKey();
 }

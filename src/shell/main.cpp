@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "console/colour.h"
 #include "console/terminal.h"
 #include "records/statistics.h"
 #include "shell/menu.h"
@@ -14,6 +15,7 @@ void seedRandom() {
 
 int main() {
     terminalStart();
+    readColourSetting();
     seedRandom();
     loadStatistics();
     showMenu();

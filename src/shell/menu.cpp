@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "console/colour.h"
 #include "console/console.h"
 #include "console/terminal.h"
 #include "play/new_game.h"
@@ -39,10 +40,11 @@ void drawEntry(int index, bool selected) {
     moveTo(FIRST_ENTRY_ROW + index, 0);
     std::cout << ERASE_LINE;
     moveTo(FIRST_ENTRY_ROW + index, ENTRY_COLUMN);
+    const Palette& colours = palette();
     if (selected) {
-        std::cout << WHITE_BACKGROUND << BOLD_BLACK;
+        std::cout << colours.highlight << colours.selectedText;
     } else {
-        std::cout << BOLD_BLUE;
+        std::cout << colours.title;
     }
     std::cout << "  " << ENTRIES[index].label << "  " << RESET;
 }
@@ -67,7 +69,8 @@ int stepFor(int key) {
 }  // namespace
 
 void drawTitle() {
-    for (const char* line : BANNER) std::cout << BOLD_BLUE << line << RESET << "\n";
+    const char* style = palette().title;
+    for (const char* line : BANNER) std::cout << style << line << RESET << "\n";
     std::cout << "\n";
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,24 @@ TEST(BoardView, HintsMarkTheSideToMove) {
     }
 }
 
+// Successive frames of one game: the markers follow the board, the side to
+// move and the hints flag, whichever of them changed.
+TEST(BoardView, HintsFollowEveryChangeOfThePosition) {
+    ScriptedTerminal term;
+    Game game = opening(4, true);
+    EXPECT_EQ(draw(term, game, NO_CURSOR, NO_CURSOR), expected4x4(BLACK_HINTS));
+    applyMove(game, 0, 1, 'B');  // Black again: only the board changed
+    const std::vector<std::string> after = {" B  ", " BB ", " BW*", "  **"};
+    EXPECT_EQ(draw(term, game, NO_CURSOR, NO_CURSOR), expected4x4(after));
+    game.hintsEnabled = false;
+    EXPECT_EQ(draw(term, game, NO_CURSOR, NO_CURSOR),
+              expected4x4({" B  ", " BB ", " BW ", "    "}));
+    game.hintsEnabled = true;
+    game.currentPlayer = 1;
+    EXPECT_EQ(draw(term, game, NO_CURSOR, NO_CURSOR),
+              expected4x4({"*B* ", " BB ", "*BW ", "    "}));
+}
+
 TEST(BoardView, CursorHighlightsLeadingSpaceAndContentOnly) {
     struct Case {
         const char* what;
@@ -165,6 +185,33 @@ TEST(BoardView, FlushesExactlyOncePerDrawing) {
         drawBoard(opening(size, false), NO_CURSOR, NO_CURSOR);
         EXPECT_EQ(term.flushes(), before + 2) << size;
     }
+}
+
+// A stream buffer without a buffer of its own: every insertion into the
+// stream reaches it as one call.
+struct InsertionCounter : std::streambuf {
+    int insertions = 0;
+    std::string bytes;
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        ++insertions;
+        bytes.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        ++insertions;
+        if (!traits_type::eq_int_type(c, traits_type::eof())) bytes += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+};
+
+TEST(BoardView, AFrameLeavesInOneInsertion) {
+    ScriptedTerminal term;
+    InsertionCounter counter;
+    std::streambuf* saved = std::cout.rdbuf(&counter);
+    drawBoard(opening(4, true), 1, 2);
+    std::cout.rdbuf(saved);
+    EXPECT_EQ(counter.insertions, 1);
+    EXPECT_EQ(counter.bytes, expected4x4(BLACK_HINTS, 1, 2));
 }
 
 }  // namespace

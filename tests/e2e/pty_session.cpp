@@ -131,7 +131,10 @@ bool sameModes(const termios& a, const termios& b) {
 
 // ---- PtySession -----------------------------------------------------------------
 
-PtySession::PtySession(int rows, int cols) : dir(makeTempDir()) {
+PtySession::PtySession(int rows, int cols, const Files& files) : dir(makeTempDir()) {
+    for (const auto& [name, contents] : files) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << contents;
+    }
     int goPipe[2];
     int eventPipe[2];
     if (dir.empty() || pipe2(goPipe, O_CLOEXEC) != 0) {

@@ -12,6 +12,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // How long any wait lasts before it counts as a failure. Generous: a wait
 // ends as soon as what it waits for arrives.
@@ -30,9 +32,12 @@ constexpr const char* ESC = "\x1b";
 std::string onWire(std::string_view text);
 
 struct PtySession {
-    // Starts the game in a fresh, empty working directory in a terminal of
-    // `rows` by `cols`.
-    explicit PtySession(int rows = 30, int cols = 80);
+    // Files (name, contents) the game finds in its working directory at start.
+    using Files = std::vector<std::pair<std::string, std::string>>;
+
+    // Starts the game in a fresh working directory, empty but for `files`, in
+    // a terminal of `rows` by `cols`.
+    explicit PtySession(int rows = 30, int cols = 80, const Files& files = {});
     // Kills the game if it still runs and removes the working directory.
     ~PtySession();
     PtySession(const PtySession&) = delete;

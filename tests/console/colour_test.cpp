@@ -1,0 +1,131 @@
+// Colour turned off: every screen keeps its layout and attributes but writes
+// no colour parameter; the choice and the cursor show in reverse video.
+#include "console/colour.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/board_view.h"
+#include "console/console.h"
+#include "records/statistics.h"
+#include "shell/menu.h"
+#include "support/board_fixture.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string RESET = "\x1b[0m";
+const std::string REVERSE = "\x1b[7m";
+const std::string BOLD = "\x1b[1m";
+
+// Every parameter of every attribute sequence (ESC [ params m) in `text`
+// that sets a foreground or background colour.
+std::vector<std::string> colourParameters(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find("\x1b["); at != std::string::npos;
+         at = text.find("\x1b[", at + 1)) {
+        const std::size_t end = text.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || text[end] != 'm') continue;
+        const std::string params = text.substr(at + 2, end - at - 2);
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t semi = params.find(';', start);
+            const std::string p = params.substr(start, semi - start);
+            const int n = p.empty() ? 0 : std::stoi(p);
+            const bool colour = (n >= 30 && n <= 38) || (n >= 40 && n <= 48) ||
+                                (n >= 90 && n <= 97) || (n >= 100 && n <= 107);
+            if (colour) found.push_back(params);
+            // 38;5;N and 48;5;N carry the colour number as their own
+            // parameters; it is the 38 or 48 that counts.
+            if ((n == 38 || n == 48) && semi != std::string::npos) break;
+            if (semi == std::string::npos) break;
+            start = semi + 1;
+        }
+    }
+    return found;
+}
+
+void setVariable(const char* value) {
+#ifdef _WIN32
+    _putenv_s("NO_COLOR", value == nullptr ? "" : value);
+#else
+    if (value == nullptr) {
+        unsetenv("NO_COLOR");
+    } else {
+        setenv("NO_COLOR", value, 1);
+    }
+#endif
+}
+
+class NoColour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loadStatistics();
+        setColoursOn(false);
+    }
+    void TearDown() override { setColoursOn(true); }
+    TempDir dir;
+};
+
+TEST(ColourSetting, NoColorSetAndNotEmptyTurnsColourOff) {
+    struct Case {
+        const char* value;  // null: unset
+        bool colours;
+    };
+    std::vector<Case> cases = {{nullptr, true}, {"1", false}, {"0", false}, {"yes", false}};
+#ifndef _WIN32
+    cases.push_back({"", true});  // Windows cannot hold an empty variable
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+        setColoursOn(!c.colours);
+        setVariable(c.value);
+        readColourSetting();
+        EXPECT_EQ(coloursOn(), c.colours);
+    }
+    setVariable(nullptr);
+    setColoursOn(true);
+}
+
+TEST_F(NoColour, TheBoardMarksByShapeAndReverseVideo) {
+    ScriptedTerminal term;
+    // Hints on, the cursor on a disk, then on a marker.
+    drawBoard(opening(4, true), 1, 2);
+    const std::string onDisk = term.takeOutput();
+    drawBoard(opening(4, true), 0, 1);
+    const std::string onMarker = term.takeOutput();
+
+    EXPECT_EQ(colourParameters(onDisk + onMarker), std::vector<std::string>{});
+    EXPECT_NE(onDisk.find(REVERSE + " " + BOLD + "●" + RESET + RESET + " "), std::string::npos);
+    EXPECT_NE(onDisk.find(" " + BOLD + "○" + RESET + " "), std::string::npos);
+    EXPECT_NE(onMarker.find(REVERSE + " *" + RESET + RESET + " "), std::string::npos);
+    // The frame keeps its resets and nothing else of its colour.
+    EXPECT_EQ(onDisk.rfind("\x1b[H   0   1   2   3   " + RESET + "\n  ┌───┬", 0), 0u);
+    EXPECT_NE(onDisk.find(RESET + "1 │" + RESET), std::string::npos);
+}
+
+TEST_F(NoColour, TheMenuAndTheLeaderboardArePlain) {
+    writeFile(STATS_FILE, "Ann 50 3 4 0 7\nBob 40 0 0 0 0\nCid 30 1 0 0 1\nDan 20 0 1 0 1\n");
+    loadStatistics();
+    ScriptedTerminal term;
+    // Down to Statistics and back, then Exit.
+    term.keys({KEY_PREFIX, KEY_DOWN, 's', 's', 's', KEY_ENTER, 'x', KEY_PREFIX, KEY_UP, KEY_ENTER});
+    try {
+        showMenuOptions();
+    } catch (const ScriptEnded&) {
+    }
+    const std::string out = term.output();
+    EXPECT_EQ(colourParameters(out), std::vector<std::string>{});
+    EXPECT_NE(out.find(BOLD + "██╗  ██╗"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[12;3H" + REVERSE + BOLD + "  New Game  " + RESET), std::string::npos);
+    EXPECT_NE(out.find("\x1b[13;3H" + BOLD + "  Load Game  " + RESET), std::string::npos);
+    EXPECT_NE(out.find("----\n  1         Ann    "), std::string::npos);
+    EXPECT_NE(out.find(" 42.9%  " + RESET + "\n  2   "), std::string::npos);
+    EXPECT_NE(out.find(" 100.0% " + RESET + "\n" + RESET + "  4   "), std::string::npos);
+}
+
+}  // namespace

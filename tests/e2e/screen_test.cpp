@@ -1,0 +1,329 @@
+// What the player sees, rendered by a terminal emulator at 80 by 24 and at
+// 100 by 40: the menu, a board, the history and the leaderboard, each whole
+// on the screen with nothing scrolled away; with NO_COLOR, the same screens
+// marked by reverse video instead of colour.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "journey.h"
+#include "pty_session.h"
+#include "rules/rules.h"
+#include "screen_model.h"
+
+namespace {
+
+struct WindowSize {
+    int rows;
+    int cols;
+};
+
+void PrintTo(const WindowSize& size, std::ostream* out) {
+    *out << size.cols << " by " << size.rows;
+}
+
+constexpr int WHITE = 7;
+constexpr int BLACK = 0;
+constexpr int BLUE = 4;
+
+const std::vector<std::string> BANNER = {
+    "██╗  ██╗ █████╗ ██████╗ ██╗   ██╗ █████╗ ███╗   ██╗███████╗",
+    "██║ ██╔╝██╔══██╗██╔══██╗██║   ██║██╔══██╗████╗  ██║██╔════╝",
+    "█████╔╝ ███████║██████╔╝██║   ██║███████║██╔██╗ ██║█████╗",
+    "██╔═██╗ ██╔══██║██╔══██╗╚██╗ ██╔╝██╔══██║██║╚██╗██║██╔══╝",
+    "██║  ██╗██║  ██║██║  ██║ ╚████╔╝ ██║  ██║██║ ╚████║███████╗",
+    "╚═╝  ╚═╝╚═╝  ╚═╝╚═╝  ╚═╝  ╚═══╝  ╚═╝  ╚═╝╚═╝  ╚═══╝╚══════╝",
+};
+const char* const LABELS[] = {"New Game",     "Load Game",  "Help",
+                              "Game History", "Statistics", "Exit"};
+
+// The rows of the screen as the player should see them; the rest is blank.
+std::vector<std::string> screenOf(std::vector<std::string> shown, int rows) {
+    shown.resize(static_cast<std::size_t>(rows));
+    return shown;
+}
+
+std::vector<std::string> menuScreen(int rows) {
+    std::vector<std::string> shown = BANNER;
+    shown.resize(11);
+    for (const char* label : LABELS) shown.push_back(std::string("    ") + label);
+    return screenOf(shown, rows);
+}
+
+// The board of `game` as rendered text, rows 0 to 2N+1.
+std::vector<std::string> boardRows(const Game& game) {
+    const int n = game.size;
+    const auto rule = [n](const char* left, const char* join, const char* right) {
+        std::string line = left;
+        for (int c = 0; c < n; ++c) line += std::string("───") + (c < n - 1 ? join : "");
+        return line + right;
+    };
+    std::string header = "  ";
+    for (int c = 0; c < n; ++c) header += " " + std::to_string(c) + "  ";
+    std::vector<std::string> shown = {header.erase(header.find_last_not_of(' ') + 1),
+                                      rule("  ┌", "┬", "┐")};
+    for (int r = 0; r < n; ++r) {
+        std::string line = std::to_string(r) + " │";
+        for (int c = 0; c < n; ++c) {
+            const char square = game.board[r][c];
+            line += std::string(" ") + (square == 'B' ? "●" : square == 'W' ? "○" : " ") + " │";
+        }
+        shown.push_back(line);
+        shown.push_back(r < n - 1 ? rule("  ├", "┼", "┤") : rule("  └", "┴", "┘"));
+    }
+    return shown;
+}
+
+// Record n of a fixture log: Pn beat Qn.
+std::vector<std::string> recordLines(int n) {
+    return {"Date: Mon Jan  1 00:00:00 2024", "Player 1: P" + std::to_string(n) + " | Score: 40",
+            "Player 2: Q" + std::to_string(n) + " | Score: 24", "Winner: P" + std::to_string(n),
+            "------------------------"};
+}
+
+std::string historyLog(int count) {
+    std::string log;
+    for (int n = 1; n <= count; ++n) {
+        for (const std::string& line : recordLines(n)) log += line + "\n";
+    }
+    return log;
+}
+
+// A history page showing records `newest` down to `oldest`.
+std::vector<std::string> historyScreen(int total, int page, int pages, int newest, int oldest,
+                                       int rows) {
+    std::vector<std::string> shown = {
+        "===== GAME HISTORY =====", "Total Records: " + std::to_string(total),
+        "Page " + std::to_string(page) + " / " + std::to_string(pages), ""};
+    for (int n = newest; n >= oldest; --n) {
+        for (const std::string& line : recordLines(n)) shown.push_back(line);
+        shown.push_back("");
+    }
+    shown.push_back("---------------------------------");
+    shown.push_back("← Prev | → Next | Q Back");
+    return screenOf(shown, rows);
+}
+
+// Players "P1".."P<count>" in rank order, one game each.
+std::string statsFile(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "P" + std::to_string(i) + " " + std::to_string(1000 - i) + " 1 0 0 1\n";
+    }
+    return text;
+}
+
+std::string centered(const std::string& text, int width) {
+    const int pad = width - static_cast<int>(text.size());
+    if (pad <= 0) return text;
+    return std::string(pad / 2, ' ') + text + std::string(pad - pad / 2, ' ');
+}
+
+std::string playerRow(int rank) {
+    std::string row = centered(std::to_string(rank), 6) + centered("P" + std::to_string(rank), 16) +
+                      centered(std::to_string(1000 - rank), 10) + centered("1", 6) +
+                      centered("0", 6) + centered("0", 6) + centered("1", 10) +
+                      centered("100.0%", 8);
+    return row.erase(row.find_last_not_of(' ') + 1);
+}
+
+// The leaderboard showing ranks `first` to `last`, with a page line when
+// `pages` is over one.
+std::vector<std::string> leaderboardScreen(int first, int last, int page, int pages, int rows) {
+    std::vector<std::string> shown = {
+        "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate",
+        std::string(68, '-')};
+    for (int rank = first; rank <= last; ++rank) shown.push_back(playerRow(rank));
+    if (pages > 1) shown.push_back("Page " + std::to_string(page) + " / " + std::to_string(pages));
+    shown.push_back("");
+    shown.push_back("Press any key to return...");
+    return screenOf(shown, rows);
+}
+
+// Sets NO_COLOR for the game started in its scope.
+struct NoColorSet {
+    NoColorSet() { setenv("NO_COLOR", "1", 1); }
+    ~NoColorSet() { unsetenv("NO_COLOR"); }
+};
+
+class E2eScreen : public ::testing::TestWithParam<WindowSize> {
+protected:
+    int rows() const { return GetParam().rows; }
+    int cols() const { return GetParam().cols; }
+};
+
+TEST_P(E2eScreen, TheMenuShowsItsChoiceInColour) {
+    PtySession session(rows(), cols());
+    ScreenModel screen(rows(), cols());
+    session.readUntil(menuDrawn());
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), menuScreen(rows()));
+    const ScreenCell chosen = screen.cell(11, 4);
+    EXPECT_EQ(chosen.text, "N");
+    EXPECT_EQ(chosen.background, WHITE);
+    EXPECT_EQ(chosen.foreground, BLACK);
+    EXPECT_TRUE(chosen.bold);
+    const ScreenCell other = screen.cell(12, 4);
+    EXPECT_EQ(other.foreground, BLUE);
+    EXPECT_EQ(other.background, -1);
+    EXPECT_EQ(screen.cell(0, 0).foreground, BLUE);
+
+    session.send(DOWN);
+    session.readUntil(menuEntry(1, true));
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), menuScreen(rows()));
+    EXPECT_EQ(screen.cell(11, 4).background, -1);
+    EXPECT_EQ(screen.cell(12, 4).background, WHITE);
+}
+
+TEST_P(E2eScreen, WithNoColorTheChoiceIsInReverseVideo) {
+    NoColorSet noColor;
+    PtySession session(rows(), cols());
+    ScreenModel screen(rows(), cols());
+    session.readUntil("  Exit  ");
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), menuScreen(rows()));
+    for (const auto& [row, col] : {std::pair{0, 0}, std::pair{11, 4}, std::pair{12, 4}}) {
+        SCOPED_TRACE(row);
+        const ScreenCell cell = screen.cell(row, col);
+        EXPECT_EQ(cell.foreground, -1);
+        EXPECT_EQ(cell.background, -1);
+        EXPECT_TRUE(cell.bold);
+        EXPECT_EQ(cell.reverse, row == 11);
+    }
+}
+
+// The largest board the window holds with its status rows: 8 by 8 at 24
+// rows, 10 by 10 at 40.
+int boardSizeFor(int rows) {
+    return rows >= 28 ? 10 : 8;
+}
+
+TEST_P(E2eScreen, ABoardWithItsCursorAndTurnLine) {
+    for (const bool noColour : {false, true}) {
+        SCOPED_TRACE(noColour ? "NO_COLOR" : "colour");
+        if (noColour) setenv("NO_COLOR", "1", 1);
+        PtySession session(rows(), cols());
+        if (noColour) unsetenv("NO_COLOR");
+        ScreenModel screen(rows(), cols());
+        const int n = boardSizeFor(rows());
+        session.readUntil("  Exit  ");
+        startTwoPlayerGame(session, "Ann", "Bob", n, false);
+        session.send(RIGHT);
+        session.readUntil(turnLine("Ann", 'B'));
+        screen.update(session);
+
+        Game game{};
+        Player black{};
+        Player white{};
+        initializeGame(game, GameConfig{n, false}, black, white);
+        std::vector<std::string> expected = boardRows(game);
+        expected.push_back("");
+        expected.push_back("Ann's turn: Black ●");
+        EXPECT_EQ(screen.rows(), screenOf(expected, rows()));
+
+        // The cursor on (0, 1) lights the square's leading space and its
+        // content, not its trailing space.
+        for (int col = 5; col <= 9; ++col) {
+            SCOPED_TRACE(col);
+            const ScreenCell cell = screen.cell(2, col);
+            const bool lit = col == 7 || col == 8;
+            EXPECT_EQ(cell.background, lit && !noColour ? WHITE : -1);
+            EXPECT_EQ(cell.reverse, lit && noColour);
+        }
+        const ScreenCell disk = screen.cell(2 + 2 * (n / 2 - 1), 4 * (n / 2 - 1) + 4);
+        ASSERT_EQ(disk.text, "○");
+        EXPECT_TRUE(disk.bold);
+        EXPECT_EQ(disk.foreground, noColour ? -1 : WHITE);
+        EXPECT_EQ(screen.cell(1, 2).foreground, noColour ? -1 : 6);  // the frame's cyan
+    }
+}
+
+TEST_P(E2eScreen, HistoryPagesFitTheWindow) {
+    const int perPage = rows() >= 37 ? 5 : (rows() - 7) / 6;
+    const int pages = (12 + perPage - 1) / perPage;
+    PtySession session(rows(), cols(), {{"game_history.txt", historyLog(12)}});
+    ScreenModel screen(rows(), cols());
+    session.readUntil(menuDrawn());
+    openEntry(session, 3);
+    session.readUntil("Q Back");
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), historyScreen(12, 1, pages, 12, 13 - perPage, rows()));
+
+    session.send(RIGHT);
+    session.readUntil("Page 2 / ");
+    session.readUntil("Q Back");
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), historyScreen(12, 2, pages, 12 - perPage, 13 - 2 * perPage, rows()));
+}
+
+TEST_P(E2eScreen, TheLeaderboardFitsTheWindow) {
+    PtySession session(rows(), cols(), {{"stats.txt", statsFile(30)}});
+    ScreenModel screen(rows(), cols());
+    session.readUntil(menuDrawn());
+    openEntry(session, 4);
+    session.readUntil("Press any key to return...");
+    screen.update(session);
+    const bool fits = 30 + 4 <= rows();
+    const int perPage = fits ? 30 : rows() - 5;
+    const int pages = fits ? 1 : 2;
+    EXPECT_EQ(screen.rows(), leaderboardScreen(1, perPage, 1, pages, rows()));
+    // The first three ranks in their colours.
+    EXPECT_EQ(screen.cell(2, 2).foreground, 220);
+    EXPECT_EQ(screen.cell(3, 2).foreground, 250);
+    EXPECT_EQ(screen.cell(4, 2).foreground, 172);
+    EXPECT_EQ(screen.cell(5, 2).foreground, -1);
+
+    if (!fits) {
+        session.send(RIGHT);
+        session.readUntil("Page 2 / 2");
+        session.readUntil("Press any key to return...");
+        screen.update(session);
+        EXPECT_EQ(screen.rows(), leaderboardScreen(perPage + 1, 30, 2, 2, rows()));
+    }
+    session.send("x");
+    session.readUntil(menuDrawn());
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), menuScreen(rows()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, E2eScreen,
+                         ::testing::Values(WindowSize{24, 80}, WindowSize{40, 100}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.cols) + "x" +
+                                    std::to_string(info.param.rows);
+                         });
+
+// Taller or shorter, the page drawn after a resize fits the new window and
+// the page index stays where it still exists.
+TEST(E2eScreenResize, AHistoryPageDrawnAfterAResizeFitsTheNewWindow) {
+    PtySession session(24, 80, {{"game_history.txt", historyLog(12)}});
+    ScreenModel screen(24, 80);
+    session.readUntil(menuDrawn());
+    openEntry(session, 3);
+    for (int i = 0; i < 5; ++i) session.send(RIGHT);
+    session.readUntil("Page 6 / 6");
+    session.readUntil("Q Back");
+
+    session.resize(40, 100);
+    screen.resize(40, 100);
+    session.send("x");  // a key the viewer only redraws for
+    session.readUntil("Page 3 / 3");
+    session.readUntil("Q Back");
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), historyScreen(12, 3, 3, 2, 1, 40));
+
+    session.resize(24, 80);
+    screen.resize(24, 80);
+    session.send(LEFT);
+    session.readUntil("Page 2 / 6");
+    session.readUntil("Q Back");
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), historyScreen(12, 2, 6, 10, 9, 24));
+}
+
+}  // namespace

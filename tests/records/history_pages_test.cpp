@@ -1,0 +1,116 @@
+// The history viewer's pages cut to the window: how many records a page
+// holds at each height, paging at 24 rows and drawing again on request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "records/history.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[2J\x1b[H";
+
+// Record n of a fixture log: Pn beat Qn.
+std::string record(int n) {
+    const std::string p = "P" + std::to_string(n);
+    return "Date: Mon Jan  1 00:00:00 2024\nPlayer 1: " + p + " | Score: 40\nPlayer 2: Q" +
+           std::to_string(n) + " | Score: 24\nWinner: " + p + "\n------------------------\n";
+}
+
+void writeLog(int count) {
+    std::string log;
+    for (int n = 1; n <= count; ++n) log += record(n);
+    writeFile(HISTORY_FILE, log);
+}
+
+// The pages drawn, after the viewer's clear on entry; each starts with a clear.
+std::vector<std::string> pagesShown(const std::string& output) {
+    std::vector<std::string> pages;
+    std::size_t at = output.find(CLEAR, CLEAR.size());
+    while (at != std::string::npos) {
+        const std::size_t next = output.find(CLEAR, at + CLEAR.size());
+        pages.push_back(output.substr(at + CLEAR.size(), next - at - CLEAR.size()));
+        at = next;
+    }
+    return pages;
+}
+
+std::vector<int> recordsOn(const std::string& page) {
+    std::vector<int> shown;
+    static const std::regex player1("Player 1: P([0-9]+) ");
+    for (std::sregex_iterator it(page.begin(), page.end(), player1), end; it != end; ++it) {
+        shown.push_back(std::stoi((*it)[1]));
+    }
+    return shown;
+}
+
+std::string pageLine(int page, int pages) {
+    return "\nPage " + std::to_string(page) + " / " + std::to_string(pages) + "\n";
+}
+
+// The rows a page takes on the screen: its lines and the row the cursor ends on.
+int rowsTaken(const std::string& page) {
+    return static_cast<int>(std::count(page.begin(), page.end(), '\n')) + 1;
+}
+
+TEST(HistoryPages, APageHoldsAsManyRecordsAsTheWindowFits) {
+    struct Case {
+        int rows;  // 0: the size cannot be told
+        int perPage;
+    };
+    const Case cases[] = {{0, 5},  {100, 5}, {37, 5}, {36, 4}, {30, 3},
+                          {24, 2}, {18, 1},  {12, 1}, {1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        TempDir dir;
+        writeLog(12);
+        ScriptedTerminal term(c.rows);
+        term.keys({'q'});
+        gameHistory();
+        const std::vector<std::string> pages = pagesShown(term.output());
+        ASSERT_EQ(pages.size(), 1u);
+        const int count = (12 + c.perPage - 1) / c.perPage;
+        EXPECT_NE(pages[0].find(pageLine(1, count)), std::string::npos);
+        std::vector<int> newest;
+        for (int n = 12; n > 12 - c.perPage; --n) newest.push_back(n);
+        EXPECT_EQ(recordsOn(pages[0]), newest);
+        if (c.rows >= 13) {
+            EXPECT_LE(rowsTaken(pages[0]), c.rows);
+        }
+    }
+}
+
+TEST(HistoryPages, PagesAtTwentyFourRowsAndDrawsAgainOnRequest) {
+    TempDir dir;
+    writeLog(5);
+    ScriptedTerminal term(24);
+    std::vector<int> keys;
+    for (const std::vector<int>& press :
+         {leftKey(), rightKey(), {KEY_REDRAW}, rightKey(), rightKey(), {'x'}, leftKey(), {'Q'}}) {
+        keys.insert(keys.end(), press.begin(), press.end());
+    }
+    term.keys(keys);
+    gameHistory();
+
+    const std::vector<std::string> pages = pagesShown(term.output());
+    const std::vector<std::vector<int>> expected = {{5, 4}, {5, 4}, {3, 2}, {3, 2},
+                                                    {1},    {1},    {1},    {3, 2}};
+    const int numbers[] = {1, 1, 2, 2, 3, 3, 3, 2};
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(pages[i].find(pageLine(numbers[i], 3)), std::string::npos);
+        EXPECT_EQ(recordsOn(pages[i]), expected[i]);
+    }
+    // The redraw is the whole page again, byte for byte.
+    EXPECT_EQ(pages[3], pages[2]);
+    EXPECT_EQ(term.keysLeft(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The leaderboard cut into pages when it does not fit the window: the page
+// size at each height, ranks running on across pages, and its keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "records/statistics.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[2J\x1b[H";
+const std::string HEADING =
+    "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n" +
+    std::string(68, '-') + "\n";
+const std::string PROMPT = "\nPress any key to return...";
+
+// Entries "P1".."P<count>" in rank order.
+void loadPlayers(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "P" + std::to_string(i) + " " + std::to_string(1000 - i) + " 1 0 0 1\n";
+    }
+    writeFile(STATS_FILE, text);
+    loadStatistics();
+}
+
+// The screens drawn; each starts with a clear.
+std::vector<std::string> screensShown(const std::string& output) {
+    std::vector<std::string> screens;
+    for (std::size_t at = output.find(CLEAR); at != std::string::npos;) {
+        const std::size_t next = output.find(CLEAR, at + CLEAR.size());
+        screens.push_back(output.substr(at + CLEAR.size(), next - at - CLEAR.size()));
+        at = next;
+    }
+    return screens;
+}
+
+// The rank cells and names of a screen's rows, which must agree: "P7" ranks 7.
+std::vector<int> ranksOn(const std::string& screen) {
+    std::vector<int> ranks;
+    static const std::regex row("m +([0-9]+) +P([0-9]+) ");
+    for (std::sregex_iterator it(screen.begin(), screen.end(), row), end; it != end; ++it) {
+        EXPECT_EQ((*it)[1], (*it)[2]);
+        ranks.push_back(std::stoi((*it)[1]));
+    }
+    return ranks;
+}
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> all;
+    for (int i = from; i <= to; ++i) all.push_back(i);
+    return all;
+}
+
+class LeaderboardPages : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(LeaderboardPages, PagesOnlyWhatDoesNotFit) {
+    struct Case {
+        int players;
+        int rows;     // 0: the size cannot be told
+        int perPage;  // 0: one page, as the design lays it out
+    };
+    const Case cases[] = {{30, 0, 0},  {30, 34, 0}, {30, 33, 28}, {30, 24, 19},
+                          {30, 10, 5}, {3, 5, 1},   {0, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.players) + " players, " + std::to_string(c.rows) + " rows");
+        loadPlayers(c.players);
+        ScriptedTerminal term(c.rows);
+        term.keys({'x'});
+        showStatistics();
+        const std::vector<std::string> screens = screensShown(term.output());
+        ASSERT_EQ(screens.size(), 1u);
+        const int shown = c.perPage == 0 ? c.players : c.perPage;
+        EXPECT_EQ(ranksOn(screens[0]), range(1, shown));
+        EXPECT_EQ(screens[0].rfind(HEADING, 0), 0u);
+        const int pages = c.perPage == 0 ? 1 : (c.players + c.perPage - 1) / c.perPage;
+        const std::string end =
+            (pages > 1 ? "Page 1 / " + std::to_string(pages) + "\n" : "") + PROMPT;
+        EXPECT_EQ(screens[0].substr(screens[0].size() - std::min(end.size(), screens[0].size())),
+                  end);
+        EXPECT_EQ(screens[0].find("Page "),
+                  pages > 1 ? screens[0].size() - end.size() : std::string::npos);
+        if (c.rows >= 6) {
+            EXPECT_LE(std::count(screens[0].begin(), screens[0].end(), '\n') + 1, c.rows);
+        }
+    }
+}
+
+TEST_F(LeaderboardPages, LeftAndRightPageAndOtherKeysReturn) {
+    loadPlayers(30);
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        std::vector<std::vector<int>> screens;
+        std::size_t keysLeft;
+    };
+    const std::vector<int> first = range(1, 19);
+    const std::vector<int> second = range(20, 30);
+    std::vector<int> walk;
+    for (const std::vector<int>& press :
+         {leftKey(), rightKey(), rightKey(), {KEY_REDRAW}, {KEY_PREFIX, KEY_REDRAW}, leftKey()}) {
+        walk.insert(walk.end(), press.begin(), press.end());
+    }
+    walk.push_back('x');
+    const Case cases[] = {
+        {"a walk", walk, {first, first, second, second, second, second, first}, 0},
+        {"another cursor key", upKey(), {first}, 0},
+        {"Esc", {KEY_ESC, 'x'}, {first}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedTerminal term(24);
+        term.keys(c.keys);
+        showStatistics();
+        const std::vector<std::string> screens = screensShown(term.output());
+        ASSERT_EQ(screens.size(), c.screens.size());
+        for (std::size_t i = 0; i < screens.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ranksOn(screens[i]), c.screens[i]);
+            const bool onFirst = c.screens[i] == first;
+            EXPECT_NE(screens[i].find(onFirst ? "Page 1 / 2\n" : "Page 2 / 2\n"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(term.keysLeft(), c.keysLeft);
+    }
+}
+
+TEST_F(LeaderboardPages, OnePageAnswersARedrawAndLeavesACursorKeysCode) {
+    loadPlayers(3);
+    ScriptedTerminal term(24);
+    term.keys({KEY_REDRAW, KEY_PREFIX, KEY_LEFT});
+    showStatistics();
+    const std::vector<std::string> screens = screensShown(term.output());
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[1], screens[0]);
+    EXPECT_EQ(ranksOn(screens[0]), range(1, 3));
+    EXPECT_EQ(term.keysLeft(), 1u);  // the second code waits for the next read
+}
+
+}  // namespace
