@@ -7,6 +7,10 @@
 
 #include "pty_session.h"
 
+// The program lives on the terminal's alternate screen while it runs.
+constexpr const char* ENTER_ALTERNATE = "\x1b[?1049h";
+constexpr const char* LEAVE_ALTERNATE = "\x1b[?1049l";
+
 // The bytes that draw menu entry `index` (0 "New Game" .. 5 "Exit").
 std::string menuEntry(int index, bool selected);
 

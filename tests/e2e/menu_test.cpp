@@ -75,7 +75,7 @@ std::string afterBanner(const std::string& frame) {
 TEST(E2eMenu, StartWritesTheMenuExactlyInKeyMode) {
     PtySession session;
     const std::string start = session.readUntil(menuDrawn());
-    const std::string prefix = CLEAR + HIDE_CURSOR + CLEAR;
+    const std::string prefix = ENTER_ALTERNATE + CLEAR + HIDE_CURSOR + CLEAR;
     ASSERT_EQ(start.substr(0, prefix.size()), prefix);
     EXPECT_EQ(afterBanner(start.substr(prefix.size())), entries(0));
 
@@ -165,7 +165,7 @@ TEST(E2eMenu, ExitEndsWithStatusZeroAndTheTerminalAsBefore) {
     const int status = session.waitForEnd();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(session.output.substr(session.seen), CLEAR + SHOW_CURSOR);
+    EXPECT_EQ(session.output.substr(session.seen), CLEAR + SHOW_CURSOR + LEAVE_ALTERNATE);
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
 }
 

@@ -31,8 +31,9 @@ std::string onWire(std::string_view text);
 
 struct PtySession {
     // Starts the game in a fresh, empty working directory in a terminal of
-    // `rows` by `cols`.
-    explicit PtySession(int rows = 30, int cols = 80);
+    // `rows` by `cols`; with `outputToClosedPipe`, its standard output is a
+    // pipe nobody reads any more.
+    explicit PtySession(int rows = 30, int cols = 80, bool outputToClosedPipe = false);
     // Kills the game if it still runs and removes the working directory.
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -51,6 +52,11 @@ struct PtySession {
 
     // The terminal's modes now, as the game has set them.
     termios modes() const;
+    // Sets the terminal's modes, as a shell does for its own prompt.
+    void setModes(const termios& modes);
+    // Moves the game to the terminal's foreground or, leaving the stand-in
+    // shell there, to the background; returns once the terminal says so.
+    void putGameInForeground(bool inFront);
     // Waits until the game has switched the terminal to line mode for a
     // typed line; records a failure on a timeout.
     void waitForLineMode();
@@ -93,9 +99,14 @@ struct PipeRun {
     std::string output;
 };
 
-// Runs the game in a fresh working directory with `script` as its whole
-// standard input (then end of input) and its output to a pipe.
-PipeRun runWithPipes(std::string_view script);
+// How long a script pauses between its two parts: far longer than a lone
+// Esc waits for the rest of a sequence.
+constexpr int PIPE_PAUSE_MS = 500;
+
+// Runs the game in a fresh working directory with `script` as its standard
+// input, then, after a pause of PIPE_PAUSE_MS, `afterPause`, then end of
+// input; its output goes to a pipe.
+PipeRun runWithPipes(std::string_view script, std::string_view afterPause = {});
 
 // The modes a terminal restore must bring back exactly.
 bool sameModes(const termios& a, const termios& b);
