@@ -208,14 +208,21 @@ void installSignalHandlers() {
 // ---- Reading ----------------------------------------------------------------------
 
 // Empties the self-pipe, then keeps emptying it while more signals of the
-// same burst arrive.
+// same burst arrive (one that interrupts the wait is one of them).
 void takeRedrawBurst() {
     char bytes[64];
     pollfd request{state.redrawPipe[0], POLLIN, 0};
+    int more = 0;
     do {
         while (read(state.redrawPipe[0], bytes, sizeof bytes) > 0) {
         }
-    } while (poll(&request, 1, RESIZE_BURST_MS) > 0);
+        more = poll(&request, 1, RESIZE_BURST_MS);
+    } while (more > 0 || (more < 0 && errno == EINTR));
+}
+
+bool redrawAsked() {
+    pollfd request{state.redrawPipe[0], POLLIN, 0};
+    return poll(&request, 1, 0) > 0;
 }
 
 // True when input is ready within waitMs, false on a timeout; a redraw asked
@@ -227,7 +234,10 @@ bool waitForInput(int waitMs, bool& redraw) {
         const int ready = poll(requests, count, waitMs);
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) return false;
-        redraw = count == 2 && (requests[1].revents & POLLIN) != 0;
+        // A signal that came with the input runs its handler only as poll
+        // returns, after poll has looked at the pipe: look again, so a
+        // resize is drawn before the keys that followed it.
+        redraw = count == 2 && ((requests[1].revents & POLLIN) != 0 || redrawAsked());
         return true;  // a failed poll: let the read report the error
     }
 }
