@@ -116,9 +116,11 @@ void onGiveForeground(int) {
 // it take the foreground, SIGUSR2 gives it back to the game.
 [[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd, bool outputToClosedPipe) {
     signal(SIGHUP, SIG_IGN);
-    signal(SIGTTOU, SIG_IGN);
     const pid_t game = fork();
     if (game == 0) becomeGame(dir, goFd, outputToClosedPipe);
+    // Not for the game, which inherits what is ignored: the shell takes the
+    // foreground from the background, as a shell does.
+    signal(SIGTTOU, SIG_IGN);
     close(goFd);
     setpgid(game, game);
     shellGame = game;
