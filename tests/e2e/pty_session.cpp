@@ -67,7 +67,8 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
 // The game's side of the fork: its own process group in the foreground, the
 // working directory, then a wait for the parent's go before the exec, so the
 // parent reads the terminal's modes before the game can change them.
-[[noreturn]] void becomeGame(const char* dir, int goFd, bool outputToClosedPipe) {
+[[noreturn]] void becomeGame(const char* dir, int goFd, bool outputToClosedPipe,
+                             const char* preload) {
     // A test may end the game by SIGQUIT; it leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -88,6 +89,11 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
         dup2(gone[1], STDOUT_FILENO);
         close(gone[0]);
         close(gone[1]);
+    }
+    if (preload != nullptr) {
+        setenv("LD_PRELOAD", preload, 1);
+        // A sanitized game would refuse a library loaded ahead of its runtime.
+        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     }
     char go = 0;
     while (read(goFd, &go, 1) < 0 && errno == EINTR) {
@@ -114,10 +120,11 @@ void onGiveForeground(int) {
 // reports every state change of the game until it ends. It ignores the
 // hangup so it can still report after the terminal is closed. SIGUSR1 makes
 // it take the foreground, SIGUSR2 gives it back to the game.
-[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd, bool outputToClosedPipe) {
+[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd, bool outputToClosedPipe,
+                              const char* preload) {
     signal(SIGHUP, SIG_IGN);
     const pid_t game = fork();
-    if (game == 0) becomeGame(dir, goFd, outputToClosedPipe);
+    if (game == 0) becomeGame(dir, goFd, outputToClosedPipe, preload);
     // Not for the game, which inherits what is ignored: the shell takes the
     // foreground from the background, as a shell does.
     signal(SIGTTOU, SIG_IGN);
@@ -164,7 +171,8 @@ bool sameModes(const termios& a, const termios& b) {
 
 // ---- PtySession -----------------------------------------------------------------
 
-PtySession::PtySession(int rows, int cols, bool outputToClosedPipe) : dir(makeTempDir()) {
+PtySession::PtySession(int rows, int cols, bool outputToClosedPipe, const char* preload)
+    : dir(makeTempDir()) {
     int goPipe[2];
     int eventPipe[2];
     if (dir.empty() || pipe2(goPipe, O_CLOEXEC) != 0) {
@@ -186,7 +194,7 @@ PtySession::PtySession(int rows, int cols, bool outputToClosedPipe) : dir(makeTe
     if (shell == 0) {
         close(goPipe[1]);
         close(eventPipe[0]);
-        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], outputToClosedPipe);
+        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], outputToClosedPipe, preload);
     }
     close(goPipe[0]);
     close(eventPipe[1]);

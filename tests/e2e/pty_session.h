@@ -32,8 +32,9 @@ std::string onWire(std::string_view text);
 struct PtySession {
     // Starts the game in a fresh, empty working directory in a terminal of
     // `rows` by `cols`; with `outputToClosedPipe`, its standard output is a
-    // pipe nobody reads any more.
-    explicit PtySession(int rows = 30, int cols = 80, bool outputToClosedPipe = false);
+    // pipe nobody reads any more; `preload` is a library loaded into it.
+    explicit PtySession(int rows = 30, int cols = 80, bool outputToClosedPipe = false,
+                        const char* preload = nullptr);
     // Kills the game if it still runs and removes the working directory.
     ~PtySession();
     PtySession(const PtySession&) = delete;
