@@ -24,7 +24,7 @@ struct InputStream : std::streambuf {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
         for (;;) {
             held.resize(LINE_READ_SIZE);
-            const int count = platformRead(held.data(), LINE_READ_SIZE, -1);
+            const int count = platformRead(held.data(), LINE_READ_SIZE, WAIT_FOREVER);
             if (count > 0) {
                 hold(held.substr(0, static_cast<std::size_t>(count)));
                 return traits_type::to_int_type(*gptr());

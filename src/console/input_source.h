@@ -5,10 +5,12 @@
 // from that same stream, so a script's keys and lines are taken in order.
 #pragma once
 
+#include "console/key_decoder.h"
+
 // ---- Supplied by the platform's terminal file ---------------------------------
 
 // Reads what the input has ready, at most `capacity` bytes, waiting at most
-// waitMs for the first of them (forever when negative). The count, or
+// waitMs for the first of them (WAIT_FOREVER: without end). The count, or
 // BYTE_TIMEOUT, BYTE_END, or BYTE_REDRAW (only from a wait without end).
 int platformRead(char* into, int capacity, int waitMs);
 

@@ -95,7 +95,7 @@ int decodeKey(KeyDecoder& decoder, ByteSource source, void* context) {
         decoder.pendingCode = NOTHING_PENDING;
         return code;
     }
-    const int b = nextByte(decoder, source, context, -1);
+    const int b = nextByte(decoder, source, context, WAIT_FOREVER);
     if (b == BYTE_REDRAW) return KEY_REDRAW;
     if (b < 0) return INPUT_ENDED;
     if (b == KEY_ESC) return decodeEscape(decoder, source, context);

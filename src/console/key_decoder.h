@@ -9,6 +9,9 @@ constexpr int BYTE_TIMEOUT = -1;  // nothing arrived within the wait
 constexpr int BYTE_END = -2;      // the input ended or failed
 constexpr int BYTE_REDRAW = -3;   // the screen must be drawn again (only from an endless wait)
 
+// A wait for input without end.
+constexpr int WAIT_FOREVER = -1;
+
 // How long a lone ESC waits for the rest of a sequence. Terminals send a
 // sequence in one burst; a person cannot type the next key this fast.
 constexpr int ESCAPE_WAIT_MS = 25;
@@ -20,8 +23,8 @@ constexpr int INPUT_ENDED = -1;
 constexpr int NOTHING_PENDING = -1;
 
 // Reads what the input has ready, at most `capacity` bytes, into `into`:
-// the count, or one of the BYTE_ values above. waitMs < 0 waits for as long
-// as it takes.
+// the count, or one of the BYTE_ values above. waitMs is WAIT_FOREVER or a
+// number of milliseconds.
 using ByteSource = int (*)(void* context, char* into, int capacity, int waitMs);
 
 // Bytes are taken in whole reads, so a key arriving in one burst costs one

@@ -229,7 +229,7 @@ bool redrawAsked() {
 // for meanwhile (only watched when waiting without end) sets `redraw`.
 bool waitForInput(int waitMs, bool& redraw) {
     pollfd requests[2] = {{INPUT_FD, POLLIN, 0}, {state.redrawPipe[0], POLLIN, 0}};
-    const nfds_t count = waitMs < 0 && state.redrawPipe[0] >= 0 ? 2 : 1;
+    const nfds_t count = waitMs == WAIT_FOREVER && state.redrawPipe[0] >= 0 ? 2 : 1;
     for (;;) {
         const int ready = poll(requests, count, waitMs);
         if (ready < 0 && errno == EINTR) continue;

@@ -140,7 +140,7 @@ bool waitForInput(int waitMs) {
 // Reads through the C runtime, which turns the console's and a text file's
 // CR LF into "\n" as the stream reads did before.
 int platformRead(char* into, int capacity, int waitMs) {
-    if (waitMs >= 0 && !waitForInput(waitMs)) return BYTE_TIMEOUT;
+    if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) return BYTE_TIMEOUT;
     const int count = _read(_fileno(stdin), into, static_cast<unsigned>(capacity));
     return count > 0 ? count : BYTE_END;
 }

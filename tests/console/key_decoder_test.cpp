@@ -72,13 +72,13 @@ bool atMarker(ByteScript& s, int waitMs, int& result) {
     const int item = s.items[s.next];
     if (item == PAUSE || item == SPLIT) {
         ++s.next;
-        const bool missed = item == PAUSE ? waitMs >= 0 : waitMs == 0;
+        const bool missed = item == PAUSE ? waitMs != WAIT_FOREVER : waitMs == 0;
         result = BYTE_TIMEOUT;
         return missed;
     }
     if (item == REDRAW) {
-        result = waitMs < 0 ? BYTE_REDRAW : BYTE_TIMEOUT;
-        if (waitMs < 0) ++s.next;
+        result = waitMs == WAIT_FOREVER ? BYTE_REDRAW : BYTE_TIMEOUT;
+        if (waitMs == WAIT_FOREVER) ++s.next;
         return true;
     }
     return false;
