@@ -50,6 +50,7 @@ constexpr int OUTPUT_FD = 1;
 // After a resize signal, further signals closer together than this belong to
 // the same drag of the window edge, which is then drawn once.
 constexpr int RESIZE_BURST_MS = 30;
+constexpr int RESIZE_BURST_ROUNDS = 20;
 
 // ---- Modes ------------------------------------------------------------------
 // Only async-signal-safe calls in this section: it also runs from the signal
@@ -208,16 +209,18 @@ void installSignalHandlers() {
 // ---- Reading ----------------------------------------------------------------------
 
 // Empties the self-pipe, then keeps emptying it while more signals of the
-// same burst arrive (one that interrupts the wait is one of them).
+// same burst arrive (one that interrupts the wait is one of them). A drag
+// that goes on is drawn now and then all the same.
 void takeRedrawBurst() {
     char bytes[64];
     pollfd request{state.redrawPipe[0], POLLIN, 0};
     int more = 0;
+    int rounds = 0;
     do {
         while (read(state.redrawPipe[0], bytes, sizeof bytes) > 0) {
         }
         more = poll(&request, 1, RESIZE_BURST_MS);
-    } while (more > 0 || (more < 0 && errno == EINTR));
+    } while ((more > 0 || (more < 0 && errno == EINTR)) && ++rounds < RESIZE_BURST_ROUNDS);
 }
 
 bool redrawAsked() {

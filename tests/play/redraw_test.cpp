@@ -73,7 +73,9 @@ std::size_t screenStart(const std::string& text, std::size_t at) {
 
 TEST(Redraw, EveryKeyWaitDrawsItsScreenAgainWhole) {
     const Case cases[] = {
+        {"mode", newGame, {}, {'3'}, "", 0, nullptr},
         {"difficulty", newGame, {'1'}, {'2'}, "Ann\n", 0, nullptr},
+        {"hints", newGame, {'2'}, {'n'}, "Ann Bob\n4\n", 0, nullptr},
         {"short terminal warning", newGame, {'2', 'n'}, {'x'}, "Ann Bob\n10\n", 24, nullptr},
         {"saved game loaded", loadGame, {}, {'x'}, "", 0, SAVED_4},
         {"nothing to load", loadGame, {}, {'x'}, "", 0, nullptr},
