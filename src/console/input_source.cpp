@@ -12,9 +12,12 @@
 namespace {
 
 constexpr int LINE_READ_SIZE = 4096;
+constexpr int MAX_WAITING_READS = 16;
 
-// The stream the line reads take their bytes from. Bytes handed over by the
-// key reads sit in front of the next read from the input. A resize or a
+// The stream the line reads take their bytes from (the one place that
+// overrides a virtual function: the stream buffer's refill, so that bytes the
+// key reads took ahead reach a line read through the stream itself). Bytes
+// handed over by the key reads sit in front of the next read from the input. A resize or a
 // resume during a line read redraws the screen with its prompt and drops the
 // half-typed line, which would otherwise be submitted half-invisible.
 struct InputStream : std::streambuf {
@@ -23,10 +26,10 @@ struct InputStream : std::streambuf {
     int underflow() override {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
         for (;;) {
-            held.resize(LINE_READ_SIZE);
-            const int count = platformRead(held.data(), LINE_READ_SIZE, WAIT_FOREVER);
+            char chunk[LINE_READ_SIZE];
+            const int count = platformRead(chunk, LINE_READ_SIZE, WAIT_FOREVER);
             if (count > 0) {
-                hold(held.substr(0, static_cast<std::size_t>(count)));
+                hold(std::string(chunk, static_cast<std::size_t>(count)));
                 return traits_type::to_int_type(*gptr());
             }
             if (count != BYTE_REDRAW) return traits_type::eof();
@@ -103,10 +106,10 @@ void handOffToLine() {
     }
     // Typed after what the stream holds. Bytes still waiting in the terminal
     // are taken now: line mode would end a line at one of them, and a NUL
-    // there would read as the end of the input.
-    // Bounded, so a flood of input cannot hold the prompt back.
+    // there would read as the end of the input. A few reads at most, so a
+    // flood of input cannot hold the prompt back.
     char more[LINE_READ_SIZE];
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < MAX_WAITING_READS; ++round) {
         const int count = platformRead(more, LINE_READ_SIZE, 0);
         if (count <= 0) break;
         early.append(more, static_cast<std::size_t>(count));
