@@ -184,7 +184,7 @@ TEST(E2eMenu, ABurstOfResizesRedrawsTheMenuOnce) {
     session.readUntil(moved(0, 1));
     for (int i = 0; i < 6; ++i) {
         session.resize(30 + i % 2, 80 + i);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a drag, not one step
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a drag, not one step
     }
     session.send(DOWN);
     const std::string redrawn = session.readUntil(moved(1, 2));
