@@ -17,6 +17,7 @@ int terminalReadKey();
 void terminalSleep(int seconds);
 
 // Line mode (echo, Backspace editing) around each line read, key mode after.
+// What was typed after the last key goes to the line read.
 void terminalBeginLine();
 void terminalEndLine();
 
