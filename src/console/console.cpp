@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <cctype>
 #include <iostream>
 #include <limits>
 
@@ -30,7 +29,7 @@ int readKey() {
 }
 
 void waitForKey() {
-    readKey();
+    while (readKey() == KEY_REDRAW) redrawScreen();
 }
 
 void clearLinesBelow(int row, int count) {
@@ -52,12 +51,24 @@ void pauseSeconds(int seconds) {
 
 namespace {
 
+struct Redraw {
+    DrawScreen draw = nullptr;
+    const void* context = nullptr;
+    const char* question = nullptr;  // of the Y/N read under way
+};
+
+Redraw redraw;
+
 struct LineRead {
-    LineRead() {
+    explicit LineRead(const char* question = nullptr) {
         std::cout.flush();
+        redraw.question = question;
         terminalBeginLine();
     }
-    ~LineRead() { terminalEndLine(); }
+    ~LineRead() {
+        terminalEndLine();
+        redraw.question = nullptr;
+    }
 };
 
 void endIfInputEnded() {
@@ -71,7 +82,7 @@ bool askYesNo(const char* question) {
         std::cout << question << " (Y/N): ";
         char answer = 0;
         {
-            LineRead line;
+            LineRead line(question);
             std::cin >> answer;
             endIfInputEnded();
         }
@@ -80,19 +91,6 @@ bool askYesNo(const char* question) {
         std::cout << "Invalid input. Please enter Y or N.\n";
         std::cout.flush();
     }
-}
-
-bool readWordFrom(std::istream& in, std::string& word) {
-    word.clear();
-    std::streambuf* buffer = in.rdbuf();
-    int c = buffer->sgetc();
-    while (c != EOF && std::isspace(c)) c = buffer->snextc();
-    if (c == EOF) return false;
-    while (c != EOF && !std::isspace(c)) {
-        if (word.size() < MAX_WORD_LENGTH) word += static_cast<char>(c);
-        c = buffer->snextc();
-    }
-    return true;
 }
 
 std::string readWord() {
@@ -111,4 +109,25 @@ int readInt(int fallback) {
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     endIfInputEnded();
     return fallback;
+}
+
+// ---- Redrawing ---------------------------------------------------------------
+
+RedrawWith::RedrawWith(DrawScreen draw, const void* context)
+    : savedDraw(redraw.draw), savedContext(redraw.context) {
+    redraw.draw = draw;
+    redraw.context = context;
+}
+
+RedrawWith::~RedrawWith() {
+    redraw.draw = savedDraw;
+    redraw.context = savedContext;
+}
+
+void redrawScreen() {
+    if (redraw.draw == nullptr) return;
+    clearScreen();
+    redraw.draw(redraw.context);
+    if (redraw.question != nullptr) std::cout << redraw.question << " (Y/N): ";
+    std::cout.flush();
 }

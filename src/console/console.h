@@ -2,9 +2,9 @@
 // control sequences, colours, glyphs and key codes.
 #pragma once
 
-#include <cstddef>
-#include <iosfwd>
 #include <string>
+
+#include "console/bounded_read.h"
 
 // ---- Control sequences --------------------------------------------------
 constexpr const char* HIDE_CURSOR = "\x1b[?25l";
@@ -12,6 +12,9 @@ constexpr const char* SHOW_CURSOR = "\x1b[?25h";
 constexpr const char* CURSOR_HOME = "\x1b[H";
 constexpr const char* ERASE_LINE = "\x1b[2K";
 constexpr const char* ERASE_SCREEN = "\x1b[2J";
+constexpr const char* ERASE_BELOW = "\x1b[J";  // from the cursor to the end of the screen
+constexpr const char* ENTER_ALTERNATE_SCREEN = "\x1b[?1049h";
+constexpr const char* LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
 constexpr const char* RESET = "\x1b[0m";
 constexpr const char* BOLD_BLUE = "\x1b[1;34m";
 constexpr const char* WHITE_BACKGROUND = "\x1b[47m";
@@ -74,7 +77,8 @@ void clearScreen();
 // Flushes the output, then reads one key code.
 int readKey();
 
-// Flushes the output, then reads one key and discards it.
+// Flushes the output, then reads one key and discards it. A resize or a
+// resume meanwhile redraws the screen (see RedrawWith) and the wait goes on.
 void waitForKey();
 
 // Erases `count` lines from `row` down, leaving the cursor on the last, and
@@ -89,14 +93,34 @@ void pauseSeconds(int seconds);
 
 // Reads one whitespace-delimited word from the typed line; the rest of the line
 // stays for the next read. Only the first MAX_WORD_LENGTH bytes are kept.
-constexpr std::size_t MAX_WORD_LENGTH = 255;
 std::string readWord();
-
-// The same from any stream, bounded the same way, so no word in a file can
-// exhaust memory; false when the stream ends before a word starts.
-bool readWordFrom(std::istream& in, std::string& word);
 
 // Reads a decimal integer from the typed line. Text that is not a number gives
 // `fallback`; it and the rest of its line are dropped so the next read starts
 // afresh.
 int readInt(int fallback);
+
+// ---- Redrawing ---------------------------------------------------------------
+// A screen that waits draws itself again, whole, when the window changes size
+// or the program continues after a stop. Screens that read keys in a loop
+// answer KEY_REDRAW themselves; waitForKey and the line reads, which cannot
+// know the screen, call the drawing the screen has set with RedrawWith.
+
+// Draws a screen from an empty console; `context` is the screen's own state.
+using DrawScreen = void (*)(const void* context);
+
+// For as long as it lives, `draw` is the screen that redraws; the one before
+// comes back after it.
+struct RedrawWith {
+    RedrawWith(DrawScreen draw, const void* context);
+    ~RedrawWith();
+    RedrawWith(const RedrawWith&) = delete;
+    RedrawWith& operator=(const RedrawWith&) = delete;
+    DrawScreen savedDraw;
+    const void* savedContext;
+};
+
+// Clears the console and draws the current screen again, followed by the
+// question of a Y/N read under way, and flushes. Without a screen set it
+// leaves the console as it is.
+void redrawScreen();

@@ -4,25 +4,28 @@
 #pragma once
 
 // Prepares the console for the whole run: one fully buffered output stream,
-// key mode on, and the restore registered for every way out.
+// key mode on, the alternate screen on a terminal, and the restore registered
+// for every way out.
 void terminalStart();
 
 // One key code, unbuffered and without echo; a cursor key gives the prefix
-// and its code in two calls. Ends the program when the input ends.
+// and its code in two calls; KEY_REDRAW when the window changed size or the
+// program continued after a stop. Ends the program when the input ends.
 int terminalReadKey();
 
 // Blocks for whole seconds.
 void terminalSleep(int seconds);
 
 // Line mode (echo, Backspace editing) around each line read, key mode after.
+// What was typed after the last key goes to the line read.
 void terminalBeginLine();
 void terminalEndLine();
 
 // The console's height in rows, or 0 when it cannot be told.
 int terminalRows();
 
-// Restores the console and ends the process with `status`.
-[[noreturn]] void terminalExit(int status);
+// Restores the console and ends the process with `exitStatus`.
+[[noreturn]] void terminalExit(int exitStatus);
 
 // The input ended or failed: restores the console and ends the process with a
 // non-zero status.

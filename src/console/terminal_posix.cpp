@@ -2,11 +2,12 @@
 //
 // Key mode (no echo, no line buffering, CR kept as CR; signals and output
 // processing left on) holds for the whole run except while a line is read.
-// Key reads take bytes straight from the terminal, one at a time, so the rest
-// of a typed line stays in the line buffer for the next line read. When the
-// input is not a terminal, keys and lines come from the one stdin stream in
-// order, so a script can drive the program.
+// The game lives on the alternate screen while it runs, so the player's shell
+// screen comes back at the end. A resize (SIGWINCH) or a continue after a
+// stop (SIGCONT) reaches the waiting read through a self-pipe polled with the
+// terminal, and the read reports a redraw.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -21,7 +22,9 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/input_source.h"
 #include "console/key_decoder.h"
+#include "console/pending_file.h"
 #include "console/terminal.h"
 
 namespace {
@@ -32,7 +35,8 @@ struct TerminalState {
     bool haveOriginal = false;
     termios original{};
     volatile std::sig_atomic_t lineMode = 0;
-    KeyDecoder decoder;
+    volatile std::sig_atomic_t onAlternateScreen = 0;
+    int redrawPipe[2] = {-1, -1};  // written by the signal handlers
 };
 
 TerminalState state;
@@ -43,7 +47,14 @@ char outputBuffer[1 << 16];
 constexpr int INPUT_FD = 0;
 constexpr int OUTPUT_FD = 1;
 
+// After a resize signal, further signals closer together than this belong to
+// the same drag of the window edge, which is then drawn once.
+constexpr int RESIZE_BURST_MS = 30;
+constexpr int RESIZE_BURST_ROUNDS = 20;
+
 // ---- Modes ------------------------------------------------------------------
+// Only async-signal-safe calls in this section: it also runs from the signal
+// handlers.
 
 void applyMode(bool line) {
     if (!state.haveOriginal) return;
@@ -60,7 +71,6 @@ void applyMode(bool line) {
     tcsetattr(INPUT_FD, TCSANOW, &mode);
 }
 
-// Only async-signal-safe calls: this also runs from the signal handlers.
 void writeRaw(const char* text) {
     if (!state.outputIsTerminal) return;
     std::size_t left = std::strlen(text);
@@ -74,9 +84,17 @@ void writeRaw(const char* text) {
     }
 }
 
+void enterAlternateScreen() {
+    if (!state.outputIsTerminal || state.onAlternateScreen != 0) return;
+    writeRaw(ENTER_ALTERNATE_SCREEN);
+    state.onAlternateScreen = 1;
+}
+
 void restoreTerminal() {
     if (state.haveOriginal) tcsetattr(INPUT_FD, TCSANOW, &state.original);
     writeRaw(SHOW_CURSOR);
+    if (state.onAlternateScreen != 0) writeRaw(LEAVE_ALTERNATE_SCREEN);
+    state.onAlternateScreen = 0;
 }
 
 void restoreAtExit() {
@@ -84,12 +102,32 @@ void restoreAtExit() {
     restoreTerminal();
 }
 
+// Whether this process group owns the terminal. A program continued in the
+// background must leave the terminal alone: changing its modes from there
+// would stop it again with SIGTTOU.
+bool inForeground() {
+    const int fd = state.inputIsTerminal ? INPUT_FD : OUTPUT_FD;
+    return tcgetpgrp(fd) == getpgrp();
+}
+
+void askForRedraw() {
+    if (state.redrawPipe[1] < 0) return;
+    const int savedErrno = errno;
+    const char byte = 0;
+    (void)!write(state.redrawPipe[1], &byte, 1);  // a full pipe already asks
+    errno = savedErrno;
+}
+
 // ---- Signals ------------------------------------------------------------------
 
-// Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, and SIGPIPE when the output is gone: restore, then die of the
-// same signal so the parent sees how the program ended. Buffered output is dropped, so a colour
-// left open by a half-written frame is closed first.
-void onTerminatingSignal(int signal) {
+// Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE when the output is gone, and the
+// crash signals: remove a half-written save, restore the terminal, then die of
+// the same signal so the parent sees how the program ended. Buffered output is
+// dropped, so a colour left open by a half-written frame is closed first. A
+// crash signal raised by a fault is delivered again when the faulting
+// instruction repeats, now with the default action.
+void onEndingSignal(int signal) {
+    removePendingFile();
     writeRaw(RESET);
     restoreTerminal();
     std::signal(signal, SIG_DFL);
@@ -108,7 +146,8 @@ void installSuspendHandler() {
     sigaction(SIGTSTP, &action, nullptr);
 }
 
-// Ctrl-Z: hand the terminal back as it was, stop, and take it again on `fg`.
+// Ctrl-Z: hand the terminal back as it was and stop; onContinue takes it
+// again on `fg`.
 void onSuspend(int) {
     const int savedErrno = errno;
     writeRaw(RESET);
@@ -121,53 +160,111 @@ void onSuspend(int) {
     raise(SIGTSTP);  // stops here until SIGCONT
     sigprocmask(SIG_BLOCK, &suspend, nullptr);
     installSuspendHandler();
-    applyMode(state.lineMode != 0);
-    writeRaw(HIDE_CURSOR);
     errno = savedErrno;
 }
 
-void installSignalHandlers() {
+// However the program was stopped (Ctrl-Z, or a SIGSTOP that gave it no
+// chance to restore anything), the shell may have put its own modes on the
+// terminal meanwhile: put back the mode in force, hide the cursor and return
+// to the alternate screen, unless still there. Then redraw.
+void onContinue(int) {
+    const int savedErrno = errno;
+    if (inForeground()) {
+        applyMode(state.lineMode != 0);
+        writeRaw(HIDE_CURSOR);
+        enterAlternateScreen();
+        askForRedraw();
+    }
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    askForRedraw();
+}
+
+void installHandler(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = onTerminatingSignal;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-        sigaction(signal, &action, nullptr);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+void installSignalHandlers() {
+    for (int signal :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+        installHandler(signal, onEndingSignal, 0);
     }
     installSuspendHandler();
-}
-
-// ---- Byte sources for the key decoder ---------------------------------------
-
-// True once a byte can be read within waitMs (forever when negative).
-bool waitForInput(int waitMs) {
-    pollfd request{INPUT_FD, POLLIN, 0};
-    for (;;) {
-        const int ready = poll(&request, 1, waitMs);
-        if (ready >= 0) return ready > 0;
-        if (errno != EINTR) return true;  // let the read report the error
+    installHandler(SIGCONT, onContinue, SA_RESTART);
+    if (state.outputIsTerminal && pipe(state.redrawPipe) == 0) {
+        for (int fd : state.redrawPipe) {
+            fcntl(fd, F_SETFL, O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        installHandler(SIGWINCH, onResize, SA_RESTART);
     }
 }
 
-int readTerminalByte(void*, int waitMs) {
-    if (waitMs >= 0 && !waitForInput(waitMs)) return BYTE_TIMEOUT;
+// ---- Reading ----------------------------------------------------------------------
+
+// Empties the self-pipe, then keeps emptying it while more signals of the
+// same burst arrive (one that interrupts the wait is one of them). A drag
+// that goes on is drawn now and then all the same.
+void takeRedrawBurst() {
+    char bytes[64];
+    pollfd request{state.redrawPipe[0], POLLIN, 0};
+    int more = 0;
+    int rounds = 0;
+    do {
+        while (read(state.redrawPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        more = poll(&request, 1, RESIZE_BURST_MS);
+    } while ((more > 0 || (more < 0 && errno == EINTR)) && ++rounds < RESIZE_BURST_ROUNDS);
+}
+
+bool redrawAsked() {
+    pollfd request{state.redrawPipe[0], POLLIN, 0};
+    return poll(&request, 1, 0) > 0;
+}
+
+// True when input is ready within waitMs, false on a timeout; a redraw asked
+// for meanwhile (only watched when waiting without end) sets `redraw`.
+bool waitForInput(int waitMs, bool& redraw) {
+    pollfd requests[2] = {{INPUT_FD, POLLIN, 0}, {state.redrawPipe[0], POLLIN, 0}};
+    const nfds_t count = waitMs == WAIT_FOREVER && state.redrawPipe[0] >= 0 ? 2 : 1;
     for (;;) {
-        unsigned char byte = 0;
-        const ssize_t n = read(INPUT_FD, &byte, 1);
-        if (n == 1) return byte;
+        const int ready = poll(requests, count, waitMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return false;
+        // A signal that came with the input runs its handler only as poll
+        // returns, after poll has looked at the pipe: look again, so a
+        // resize is drawn before the keys that followed it.
+        redraw = count == 2 && ((requests[1].revents & POLLIN) != 0 || redrawAsked());
+        return true;  // a failed poll: let the read report the error
+    }
+}
+
+}  // namespace
+
+int platformRead(char* into, int capacity, int waitMs) {
+    bool redraw = false;
+    if (!waitForInput(waitMs, redraw)) return BYTE_TIMEOUT;
+    if (redraw) {
+        takeRedrawBurst();
+        return BYTE_REDRAW;
+    }
+    for (;;) {
+        const ssize_t n = read(INPUT_FD, into, static_cast<std::size_t>(capacity));
+        if (n > 0) return static_cast<int>(n);
         if (n < 0 && errno == EINTR) continue;
         return BYTE_END;
     }
 }
 
-// stdin is unbuffered when it is not a terminal, so poll() sees every byte
-// the stream has not yet taken.
-int readStreamByte(void*, int waitMs) {
-    if (waitMs >= 0 && !waitForInput(waitMs)) return BYTE_TIMEOUT;
-    const int byte = std::cin.rdbuf()->sbumpc();
-    return byte == EOF ? BYTE_END : byte;
+void platformDiscardTypedLine() {
+    if (state.inputIsTerminal) tcflush(INPUT_FD, TCIFLUSH);
 }
-
-}  // namespace
 
 // ---- The seam -------------------------------------------------------------------
 
@@ -175,18 +272,16 @@ void terminalStart() {
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     state.inputIsTerminal = isatty(INPUT_FD) != 0;
     state.outputIsTerminal = isatty(OUTPUT_FD) != 0;
-    if (!state.inputIsTerminal) std::setvbuf(stdin, nullptr, _IONBF, 0);
     state.haveOriginal = state.inputIsTerminal && tcgetattr(INPUT_FD, &state.original) == 0;
+    startInput(state.inputIsTerminal);
     installSignalHandlers();
     std::atexit(restoreAtExit);
+    enterAlternateScreen();
     applyMode(false);
 }
 
 int terminalReadKey() {
-    const int code = decodeKey(state.decoder,
-                               state.inputIsTerminal ? readTerminalByte : readStreamByte, nullptr);
-    if (code == INPUT_ENDED) terminalInputEnded();
-    return code;
+    return readInputKey();
 }
 
 void terminalSleep(int seconds) {
@@ -194,11 +289,7 @@ void terminalSleep(int seconds) {
 }
 
 void terminalBeginLine() {
-    // A byte that came right after a lone Esc belongs to whatever reads next.
-    if (state.decoder.pendingByte >= 0) {
-        std::ungetc(state.decoder.pendingByte, stdin);
-        state.decoder.pendingByte = -1;
-    }
+    handOffToLine();
     state.lineMode = 1;
     applyMode(true);
 }
@@ -215,9 +306,9 @@ int terminalRows() {
     return 0;
 }
 
-void terminalExit(int status) {
+void terminalExit(int exitStatus) {
     std::cout.flush();
-    std::exit(status);
+    std::exit(exitStatus);
 }
 
 void terminalInputEnded() {

@@ -7,7 +7,8 @@
 // pipe, a file), keys and lines come from the one stdin stream in order and
 // keys are decoded from its bytes as on a POSIX terminal, so a script can
 // drive the program. Output is UTF-8 with the console's control-sequence
-// processing on; both are put back on every way out.
+// processing on, on the console's alternate screen; all of it is put back on
+// every way out.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -26,6 +27,7 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "console/input_source.h"
 #include "console/key_decoder.h"
 #include "console/terminal.h"
 
@@ -45,7 +47,6 @@ struct TerminalState {
     DWORD originalOutputMode = 0;
     DWORD originalInputMode = 0;
     bool afterPrefix = false;  // the last console key code opened a pair
-    KeyDecoder decoder;
 };
 
 TerminalState state;
@@ -73,6 +74,7 @@ void restoreConsole() {
     if (state.inputIsConsole) SetConsoleMode(state.input, state.originalInputMode);
     if (!state.outputIsConsole) return;
     writeRaw(SHOW_CURSOR);
+    writeRaw(LEAVE_ALTERNATE_SCREEN);
     SetConsoleMode(state.output, state.originalOutputMode);
     SetConsoleOutputCP(state.originalCodePage);
 }
@@ -133,15 +135,18 @@ bool waitForInput(int waitMs) {
     }
 }
 
-// stdin is unbuffered when it is not a console, so the pipe holds every byte
-// the stream has not yet taken.
-int readStreamByte(void*, int waitMs) {
-    if (waitMs >= 0 && !waitForInput(waitMs)) return BYTE_TIMEOUT;
-    const int byte = std::cin.rdbuf()->sbumpc();
-    return byte == EOF ? BYTE_END : byte;
+}  // namespace
+
+// Reads through the C runtime, which turns the console's and a text file's
+// CR LF into "\n" as the stream reads did before.
+int platformRead(char* into, int capacity, int waitMs) {
+    if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) return BYTE_TIMEOUT;
+    const int count = _read(_fileno(stdin), into, static_cast<unsigned>(capacity));
+    return count > 0 ? count : BYTE_END;
 }
 
-}  // namespace
+// The console edits its cooked line itself; a resize never reaches a read.
+void platformDiscardTypedLine() {}
 
 // ---- The seam -------------------------------------------------------------------
 
@@ -159,16 +164,17 @@ void terminalStart() {
         // The console itself starts a new line at "\n", so the bytes go out
         // untranslated and a whole frame in one write.
         if (SetConsoleMode(state.output, mode)) _setmode(_fileno(stdout), _O_BINARY);
+        writeRaw(ENTER_ALTERNATE_SCREEN);
     }
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    if (!state.inputIsConsole) std::setvbuf(stdin, nullptr, _IONBF, 0);
+    startInput(false);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     std::atexit(restoreAtExit);
 }
 
 int terminalReadKey() {
-    const int code =
-        state.inputIsConsole ? readConsoleKey() : decodeKey(state.decoder, readStreamByte, nullptr);
+    if (!state.inputIsConsole) return readInputKey();
+    const int code = readConsoleKey();
     if (code == INPUT_ENDED) terminalInputEnded();
     return code;
 }
@@ -182,11 +188,7 @@ void terminalSleep(int seconds) {
 // and edits a line by itself. Keys typed during a pause wait in the console's
 // queue either way.
 void terminalBeginLine() {
-    // A byte that came right after a lone Esc belongs to whatever reads next.
-    if (state.decoder.pendingByte >= 0) {
-        std::ungetc(state.decoder.pendingByte, stdin);
-        state.decoder.pendingByte = -1;
-    }
+    handOffToLine();
 }
 void terminalEndLine() {}
 
@@ -197,9 +199,9 @@ int terminalRows() {
     return rows > 0 ? rows : 0;
 }
 
-void terminalExit(int status) {
+void terminalExit(int exitStatus) {
     std::cout.flush();
-    std::exit(status);
+    std::exit(exitStatus);
 }
 
 void terminalInputEnded() {

@@ -4,11 +4,54 @@
 
 #include "console/board_view.h"
 #include "console/console.h"
+#include "console/printable.h"
 #include "play/turn_loop.h"
 #include "rules/names.h"
 #include "rules/rules.h"
 
 namespace {
+
+// ---- The screens as drawn, for the first time and after a resize ----------
+
+void drawSinglePlayerPrompt(const void*) {
+    std::cout << "[Single Player]\n\n"
+              << "Enter your name: ";
+}
+
+void drawFirstNamePrompt(const void*) {
+    std::cout << "[Two Player]\n\n"
+              << "Enter Player 1 name: ";
+}
+
+// Under the first name as it was typed.
+void drawSecondNamePrompt(const void* context) {
+    drawFirstNamePrompt(nullptr);
+    std::cout << printable(static_cast<const Player*>(context)->name) << "\n"
+              << "\nEnter Player 2 name: ";
+}
+
+void drawSizePrompt(const void*) {
+    std::cout << "Enter board size (even numbers from 4 to 10): ";
+}
+
+void drawSizeRefused(const void*) {
+    drawSizePrompt(nullptr);
+    std::cout << "\nInvalid board size.\n";
+}
+
+void drawDifficultyChoice() {
+    clearScreen();
+    std::cout << "Choose difficulty level:\n"
+              << "1. Easy\n"
+              << "2. Normal\n"
+              << "3. Hard\n";
+}
+
+// Reads a word at a prompt that `draw` puts on the screen again after a resize.
+std::string readWordAt(DrawScreen draw, const void* context) {
+    RedrawWith redraw(draw, context);
+    return readWord();
+}
 
 // Returns false when the person chose "Back".
 bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
@@ -23,9 +66,8 @@ bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
         const int key = readKey();
         if (key == '1') {
             clearScreen();
-            std::cout << "[Single Player]\n\n"
-                      << "Enter your name: ";
-            copyName(first.name, readWord());
+            drawSinglePlayerPrompt(nullptr);
+            copyName(first.name, readWordAt(drawSinglePlayerPrompt, nullptr));
             first.isBot = false;
             botDifficulty = chooseBotDifficulty();
             copyName(second.name, "BOT");
@@ -34,11 +76,10 @@ bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
         }
         if (key == '2') {
             clearScreen();
-            std::cout << "[Two Player]\n\n"
-                      << "Enter Player 1 name: ";
-            copyName(first.name, readWord());
+            drawFirstNamePrompt(nullptr);
+            copyName(first.name, readWordAt(drawFirstNamePrompt, nullptr));
             std::cout << "\nEnter Player 2 name: ";
-            copyName(second.name, readWord());
+            copyName(second.name, readWordAt(drawSecondNamePrompt, &first));
             first.isBot = false;
             second.isBot = false;
             return true;
@@ -50,10 +91,15 @@ bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
 int chooseBoardSize() {
     for (;;) {
         clearScreen();
-        std::cout << "Enter board size (even numbers from 4 to 10): ";
-        const int size = readInt(0);
+        drawSizePrompt(nullptr);
+        int size = 0;
+        {
+            RedrawWith redraw(drawSizePrompt, nullptr);
+            size = readInt(0);
+        }
         if (isValidBoardSize(size)) return size;
         std::cout << "Invalid board size.\n";
+        RedrawWith redraw(drawSizeRefused, nullptr);
         waitForKey();
     }
 }
@@ -71,16 +117,13 @@ bool chooseHints() {
 }  // namespace
 
 int chooseBotDifficulty() {
-    clearScreen();
-    std::cout << "Choose difficulty level:\n"
-              << "1. Easy\n"
-              << "2. Normal\n"
-              << "3. Hard\n";
+    drawDifficultyChoice();
     for (;;) {
         const int key = readKey();
         if (key == '1') return BOT_EASY;
         if (key == '2') return BOT_NORMAL;
         if (key == '3') return BOT_HARD;
+        if (key == KEY_REDRAW) drawDifficultyChoice();
     }
 }
 

@@ -13,25 +13,39 @@ namespace {
 // the computer plays at Normal, the middle one.
 constexpr int RESUMED_BOT_DIFFICULTY = BOT_NORMAL;
 
-}  // namespace
+void drawLoadFailure(const void*) {
+    std::cout << "No saved game found or save file is corrupted.\n";
+}
 
-void loadGame() {
-    Game game{};
-    if (!loadSavedGame(game)) {
-        clearScreen();
-        std::cout << "No saved game found or save file is corrupted.\n";
-        waitForKey();
-        return;
-    }
-    game.botDifficulty = RESUMED_BOT_DIFFICULTY;
-    warnIfBoardDoesNotFit(game.size);
-    clearScreen();
+// The loaded position with its two lines, on a cleared console.
+void drawLoaded(const void* context) {
+    const Game& game = *static_cast<const Game*>(context);
     drawBoard(game, NO_CURSOR, NO_CURSOR);
     const int status = statusRow(game.size);
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Saved game loaded successfully.\n"
               << "Press any key to resume the game...";
-    waitForKey();
+}
+
+}  // namespace
+
+void loadGame() {
+    Game game{};
+    if (!loadSavedGame(game)) {
+        clearScreen();
+        drawLoadFailure(nullptr);
+        RedrawWith redraw(drawLoadFailure, nullptr);
+        waitForKey();
+        return;
+    }
+    game.botDifficulty = RESUMED_BOT_DIFFICULTY;
+    warnIfBoardDoesNotFit(game.size);
+    clearScreen();
+    drawLoaded(&game);
+    {
+        RedrawWith redraw(drawLoaded, &game);
+        waitForKey();
+    }
     gameLoop(game);
 }

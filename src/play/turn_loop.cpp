@@ -50,31 +50,62 @@ bool steerCursor(int key, bool prefixed, int& row, int& col, int size) {
     return true;
 }
 
+// A person's turn as it stands: the board with the cursor and the turn line.
+struct TurnView {
+    const Game* game;
+    int status;
+    char disk;
+    const int* row;
+    const int* col;
+};
+
+void drawTurn(const void* context) {
+    const TurnView& view = *static_cast<const TurnView*>(context);
+    const Player& p = view.game->player[view.game->currentPlayer];
+    drawBoard(*view.game, *view.row, *view.col);
+    clearLinesBelow(view.status, 3);
+    moveToRow(view.status);
+    std::cout << printable(p.name)
+              << "'s turn: " << (view.disk == BLACK_DISK ? "Black ●" : "White ○") << "\n";
+}
+
+// Q: true when the person leaves the game. Answered No, the questions and any
+// "Invalid input" lines under the turn line are erased, so the status area is
+// as it was before Q.
+bool askToQuit(const Game& game, int status) {
+    if (askYesNo("Do you wanna quit the game?")) {
+        if (askYesNo("Do you wanna save the game?")) saveCurrentGame(game);
+        return true;
+    }
+    moveToRow(status + 1);
+    std::cout << ERASE_BELOW;
+    return false;
+}
+
 TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) {
     row = 0;
     col = 0;
-    const Player& p = game.player[game.currentPlayer];
+    const TurnView view{&game, status, disk, &row, &col};
+    RedrawWith redraw(drawTurn, &view);
     for (;;) {
-        drawBoard(game, row, col);
-        clearLinesBelow(status, 3);
-        moveToRow(status);
-        std::cout << printable(p.name)
-                  << "'s turn: " << (disk == BLACK_DISK ? "Black ●" : "White ○") << "\n";
+        drawTurn(&view);
         const int key = readKey();
+        if (key == KEY_REDRAW) {
+            clearScreen();
+            continue;
+        }
         if (isKeyPrefix(key)) {
             steerCursor(readKey(), true, row, col, game.size);
             continue;
         }
         if (steerCursor(key, false, row, col, game.size)) continue;
         if (key == KEY_ENTER && isValidMove(game, row, col, disk)) return TurnEnd::MOVE;
-        if ((key == 'q' || key == 'Q') && askYesNo("Do you wanna quit the game?")) {
-            if (askYesNo("Do you wanna save the game?")) saveCurrentGame(game);
-            return TurnEnd::QUIT;
-        }
+        if ((key == 'q' || key == 'Q') && askToQuit(game, status)) return TurnEnd::QUIT;
     }
 }
 
-void announceResult(const Game& game, int status) {
+// The final board and the result lines.
+void drawResult(const Game& game, int status) {
     drawBoard(game, NO_CURSOR, NO_CURSOR);
     clearLinesBelow(status, 3);
     const int black = countDisks(game, BLACK_DISK);
@@ -89,11 +120,38 @@ void announceResult(const Game& game, int status) {
     } else {
         std::cout << "It's a draw!\n";
     }
+}
+
+struct ResultView {
+    const Game* game;
+    int status;
+};
+
+void drawResultScreen(const void* context) {
+    const ResultView& view = *static_cast<const ResultView*>(context);
+    drawResult(*view.game, view.status);
+    std::cout << "Press any key to return to menu...\n";
+}
+
+void announceResult(const Game& game, int status) {
+    drawResult(game, status);
+    const int black = countDisks(game, BLACK_DISK);
+    const int white = countDisks(game, WHITE_DISK);
     saveGameHistory(game, black, white);
     updateStatistics(game, black, white);
+    // On purpose, though waitForKey flushes too: the result leaves in a write
+    // of its own, ahead of the prompt, as this screen's fixed flush point.
     std::cout.flush();
     std::cout << "Press any key to return to menu...\n";
+    const ResultView view{&game, status};
+    RedrawWith redraw(drawResultScreen, &view);
     waitForKey();
+}
+
+void drawSizeWarning(const void* context) {
+    const int needed = *static_cast<const int*>(context);
+    std::cout << "This board needs " << needed << " rows, but the terminal has " << consoleRows()
+              << ".\nEnlarge the window and press any key, or press any key to play as it is.\n";
 }
 
 }  // namespace
@@ -103,8 +161,8 @@ void warnIfBoardDoesNotFit(int size) {
     const int rows = consoleRows();
     if (rows <= 0 || rows >= needed) return;
     clearScreen();
-    std::cout << "This board needs " << needed << " rows, but the terminal has " << rows
-              << ".\nEnlarge the window and press any key, or press any key to play as it is.\n";
+    drawSizeWarning(&needed);
+    RedrawWith redraw(drawSizeWarning, &needed);
     waitForKey();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/pending_file.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -54,6 +56,7 @@ bool replaceFile(const std::string& path, const std::string& contents) {
     const std::string temporary = path + "." + std::to_string(processId()) + ".tmp";
     std::FILE* out = std::fopen(temporary.c_str(), "w");  // text mode: the platform's line ends
     if (out == nullptr) return false;
+    notePendingFile(temporary.c_str());  // a terminating signal removes it
     // The contents reach the disk before the rename, so even a power cut right
     // after it finds the new file whole, not an empty one.
     bool complete = std::fwrite(contents.data(), 1, contents.size(), out) == contents.size();
@@ -62,7 +65,9 @@ bool replaceFile(const std::string& path, const std::string& contents) {
     complete = std::fclose(out) == 0 && complete;
     if (!complete || !moveOver(temporary, path)) {
         std::remove(temporary.c_str());
+        clearPendingFile();
         return false;
     }
+    clearPendingFile();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bounded_read.h"
 #include "console/console.h"
 #include "console/printable.h"
 
@@ -15,9 +16,6 @@ namespace {
 constexpr int MAX_RECORDS = 1000;
 constexpr int LINES_PER_RECORD = 5;
 constexpr int RECORDS_PER_PAGE = 5;
-// A line is kept up to this many bytes and the rest of it skipped, so an
-// absurdly long line cannot exhaust memory.
-constexpr std::size_t MAX_LINE_LENGTH = 1024;
 
 struct HistoryRecord {
     std::string lines[LINES_PER_RECORD];
@@ -32,19 +30,6 @@ std::string currentDate() {
     return date;
 }
 
-// Reads one line of at most MAX_LINE_LENGTH bytes; false at the end of the file.
-bool readLine(std::istream& in, std::string& line) {
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    int c = buffer->sbumpc();
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
-        if (line.size() < MAX_LINE_LENGTH) line += static_cast<char>(c);
-        c = buffer->sbumpc();
-    }
-    return true;
-}
-
 // The complete records of the log in file order, at most MAX_RECORDS. A record
 // with more lines than the table holds keeps its first four and its separator.
 std::vector<HistoryRecord> readHistory(std::istream& in) {
@@ -52,7 +37,7 @@ std::vector<HistoryRecord> readHistory(std::istream& in) {
     HistoryRecord current;
     int k = 0;
     std::string line;
-    while (readLine(in, line)) {
+    while (readLineFrom(in, line)) {
         if (line == HISTORY_SEPARATOR) {
             current.lines[k < LINES_PER_RECORD ? k : LINES_PER_RECORD - 1] = line;
             records.push_back(current);

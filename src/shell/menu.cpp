@@ -85,6 +85,10 @@ void showMenuOptions() {
     drawMenu(selected);
     for (;;) {
         const int key = readKey();
+        if (key == KEY_REDRAW) {
+            drawMenu(selected);
+            continue;
+        }
         if (key == KEY_ENTER) {
             clearScreen();
             if (ENTRIES[selected].action == nullptr) terminalExit(0);

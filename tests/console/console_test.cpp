@@ -128,6 +128,28 @@ TEST(Console, WaitForKeyTakesOneCodeOfAPair) {
     EXPECT_EQ(term.keysLeft(), 1u);
 }
 
+// A resize or a resume does not end a key wait: the screen set to redraw is
+// drawn again on a cleared console and the wait goes on. With none set, the
+// console is left as it is; a nested screen gives way to the outer one again.
+TEST(Console, WaitForKeyRedrawsTheScreenAndWaitsOn) {
+    const auto drawName = [](const void* context) {
+        std::cout << static_cast<const char*>(context) << "\n";
+    };
+    ScriptedTerminal term;
+    term.keys({KEY_REDRAW, 'x', KEY_REDRAW, 'y', KEY_REDRAW, 'z', 'l'});
+    {
+        RedrawWith outer(drawName, "outer");
+        {
+            RedrawWith inner(drawName, "inner");
+            waitForKey();
+        }
+        waitForKey();
+    }
+    waitForKey();
+    EXPECT_EQ(term.output(), "\x1b[2J\x1b[Hinner\n\x1b[2J\x1b[Houter\n");
+    EXPECT_EQ(term.keysLeft(), 1u);
+}
+
 TEST(Console, WaitForKeyFlushesBeforeItWaits) {
     ScriptedTerminal term;
     std::cout << "Press any key";

@@ -33,9 +33,12 @@ bool isUnusedCode(int code) {
 }
 
 // Script markers between the bytes of an input.
-constexpr int PAUSE = -10;  // the next timed read times out; an untimed one skips it
-constexpr int SPLIT = -11;  // the bytes after it arrive a moment later: a 0 ms
-                            // read misses them, any longer wait gets them
+constexpr int PAUSE = -10;   // the next timed read times out; an untimed one skips it
+constexpr int SPLIT = -11;   // the bytes after it arrive a moment later: a 0 ms
+                             // read misses them, any longer wait gets them
+constexpr int REDRAW = -12;  // the window changed: reported by the next read
+                             // that waits without end; timed reads time out
+constexpr int REDRAW_CODE = 256;
 
 // One piece of an input: bytes that arrive together, or a marker.
 struct Piece {
@@ -46,10 +49,12 @@ struct Piece {
     int marker = 0;
 };
 
-// A terminal scripted byte by byte.
+// A terminal scripted piece by piece: the bytes of a piece arrive together
+// and one read takes them all.
 struct ByteScript {
     std::vector<int> items;  // byte values and markers
     std::size_t next = 0;
+    int reads = 0;  // reads that returned bytes
 };
 
 ByteScript script(const std::vector<Piece>& pieces) {
@@ -61,24 +66,37 @@ ByteScript script(const std::vector<Piece>& pieces) {
     return s;
 }
 
-int readScripted(void* context, int waitMs) {
-    ByteScript& s = *static_cast<ByteScript*>(context);
-    while (s.next < s.items.size()) {
-        const int item = s.items[s.next];
-        if (item == PAUSE) {
-            ++s.next;
-            if (waitMs >= 0) return BYTE_TIMEOUT;
-            continue;
-        }
-        if (item == SPLIT) {
-            ++s.next;
-            if (waitMs == 0) return BYTE_TIMEOUT;
-            continue;
-        }
+// Handles the marker at the front, if any: true when the read ends there
+// with `result`.
+bool atMarker(ByteScript& s, int waitMs, int& result) {
+    const int item = s.items[s.next];
+    if (item == PAUSE || item == SPLIT) {
         ++s.next;
-        return item;
+        const bool missed = item == PAUSE ? waitMs != WAIT_FOREVER : waitMs == 0;
+        result = BYTE_TIMEOUT;
+        return missed;
     }
-    return BYTE_END;
+    if (item == REDRAW) {
+        result = waitMs == WAIT_FOREVER ? BYTE_REDRAW : BYTE_TIMEOUT;
+        if (waitMs == WAIT_FOREVER) ++s.next;
+        return true;
+    }
+    return false;
+}
+
+int readScripted(void* context, char* into, int capacity, int waitMs) {
+    ByteScript& s = *static_cast<ByteScript*>(context);
+    int result = 0;
+    while (s.next < s.items.size() && s.items[s.next] < 0) {
+        if (atMarker(s, waitMs, result)) return result;
+    }
+    int count = 0;
+    while (count < capacity && s.next < s.items.size() && s.items[s.next] >= 0) {
+        into[count++] = static_cast<char>(s.items[s.next++]);
+    }
+    if (count == 0) return BYTE_END;
+    ++s.reads;
+    return count;
 }
 
 // Every code up to and including INPUT_ENDED (bounded, so a decoder that never
@@ -186,6 +204,10 @@ const std::vector<Case>& decodingTable() {
         {"cut by the end", {"\x1b[1"}, {PREFIX, UNUSED}},
         {"SS3 cut by the end", {"\x1bO"}, {PREFIX, UNUSED}},
         {"end of input", {}, {}},
+        // A redraw between keys, and one that comes while a lone Esc waits.
+        {"redraw", {REDRAW}, {REDRAW_CODE}},
+        {"redraw between keys", {"a", REDRAW, "b"}, {'a', REDRAW_CODE, 'b'}},
+        {"redraw after a lone Esc", {"\x1b", REDRAW, "a"}, {ESCAPE, REDRAW_CODE, 'a'}},
     };
     return cases;
 }
@@ -207,6 +229,29 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsDecodesTheSame) {
             expectCodes(decodeAll(script({bytes.substr(0, at), SPLIT, bytes.substr(at)})),
                         c.expected);
         }
+    }
+}
+
+// What a read brings after a key is not lost: it is decoded next, taken in
+// that same read, or handed whole to a line read.
+TEST(KeyDecoder, BytesAfterAKeyWaitForTheNextReadOrTheHandOff) {
+    struct HandOff {
+        const char* input;
+        int keysDecoded;
+        const char* handedOff;
+    };
+    for (const HandOff& c : {HandOff{"\x1b[A\x1b[Dq", 5, ""}, HandOff{"qAnn Bob\r", 1, "Ann Bob\r"},
+                             HandOff{"\x1b"
+                                     "6\n",
+                                     1, "6\n"},
+                             HandOff{"\x1b[1\x1b[Ax", 2, "\x1b[Ax"}, HandOff{"\x1b[A", 2, ""}}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+        ByteScript s = script({c.input});
+        KeyDecoder decoder;
+        for (int i = 0; i < c.keysDecoded; ++i) decodeKey(decoder, readScripted, &s);
+        EXPECT_EQ(s.reads, 1);
+        EXPECT_EQ(takeUndecodedBytes(decoder), c.handedOff);
+        EXPECT_EQ(takeUndecodedBytes(decoder), "");
     }
 }
 

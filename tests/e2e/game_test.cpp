@@ -171,4 +171,21 @@ TEST(E2eGame, ComputerAnswersAndKeysTypedWhileItThinksDoNotEcho) {
     EXPECT_FALSE(session.hasFile("game_history.txt"));
 }
 
+// A NUL (Ctrl-Space) arriving together with Q is an answer like any other,
+// not the end of the input. Answered No, the questions and the "Invalid
+// input" line are erased from the row under the turn line down, and the game
+// goes on.
+TEST(E2eGame, NulWithQIsAnInvalidAnswerAndNoErasesTheQuestions) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    session.send(std::string("q") + '\0');
+    session.readUntil(onWire("Invalid input. Please enter Y or N.\n"));
+    typeLine(session, "Do you wanna quit the game? (Y/N): ", "n");
+    const std::string back = session.readUntil(turnLine("Ann", 'B'));
+    EXPECT_EQ(back.find("\x1b[13;0H\x1b[J"), 0u) << testing::PrintToString(back);
+    session.send("d");
+    session.readUntil(turnLine("Ann", 'B'));
+}
+
 }  // namespace

@@ -8,6 +8,10 @@
 #include "pty_session.h"
 #include "support/expected_bytes.h"
 
+// The program lives on the terminal's alternate screen while it runs.
+constexpr const char* ENTER_ALTERNATE = "\x1b[?1049h";
+constexpr const char* LEAVE_ALTERNATE = "\x1b[?1049l";
+
 // What ends every full menu frame: "Exit" drawn unselected.
 std::string menuDrawn();
 

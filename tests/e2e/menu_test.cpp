@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "journey.h"
@@ -74,7 +76,7 @@ std::string afterBanner(const std::string& frame) {
 TEST(E2eMenu, StartWritesTheMenuExactlyInKeyMode) {
     PtySession session;
     const std::string start = session.readUntil(menuDrawn());
-    const std::string prefix = CLEAR + HIDE_CURSOR + CLEAR;
+    const std::string prefix = ENTER_ALTERNATE + CLEAR + HIDE_CURSOR + CLEAR;
     ASSERT_EQ(start.substr(0, prefix.size()), prefix);
     EXPECT_EQ(afterBanner(start.substr(prefix.size())), entries(0));
 
@@ -155,6 +157,66 @@ TEST(E2eMenu, HelpPagesTurnAndEscReturnsWithNewGameSelected) {
     EXPECT_EQ(afterBanner(menu.substr(menu.find(CLEAR) + CLEAR.size())), entries(0));
 }
 
+// Keys that arrive in one read are each decoded, in order.
+TEST(E2eMenu, CursorKeysArrivingTogetherAreEachTaken) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    session.send(std::string(DOWN) + DOWN + UP + "\x1bOB" + "s");
+    const std::string moves = moved(0, 1) + moved(1, 2) + moved(2, 1) + moved(1, 2) + moved(2, 3);
+    EXPECT_EQ(session.readUntil(moves), moves);
+}
+
+std::size_t clears(const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(CLEAR); at != std::string::npos; at = text.find(CLEAR, at + 1))
+        ++n;
+    return n;
+}
+
+// Dragging a window edge sends a burst of size changes: the menu is drawn
+// again once, whole, with the selection kept, and the next key moves on
+// from there.
+TEST(E2eMenu, ABurstOfResizesRedrawsTheMenuOnce) {
+    PtySession session(30, 80);
+    session.readUntil(menuDrawn());
+    session.send(DOWN);
+    session.readUntil(moved(0, 1));
+    for (int i = 0; i < 6; ++i) {
+        session.resize(30 + i % 2, 80 + i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a drag, not one step
+    }
+    session.send(DOWN);
+    const std::string redrawn = session.readUntil(moved(1, 2));
+    EXPECT_EQ(clears(redrawn), 1u);
+    EXPECT_EQ(redrawn.find(CLEAR), 0u);
+    EXPECT_NE(redrawn.find(entries(1)), std::string::npos);
+}
+
+// At a line prompt the screen and its prompt are drawn again and the half-
+// typed line is dropped, so it cannot be submitted half out of sight. A key
+// and the text typed after it arrive together and still go each to its read.
+TEST(E2eMenu, ResizeAtANamePromptRedrawsItAndDropsTheHalfTypedLine) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    openNewGame(session);
+    session.send("2Ann\r");
+    session.readUntil("Enter Player 2 name: ");
+    session.waitForLineMode();
+
+    session.send("Bo");
+    session.readUntil("Bo");
+    session.resize(24, 80);
+    session.readUntil(CLEAR +
+                      onWire("[Two Player]\n\nEnter Player 1 name: Ann\n\nEnter Player 2 name: "));
+    typeLine(session, "", "Cy");
+    typeLine(session, "Enter board size (even numbers from 4 to 10): ", "4");
+    session.send("n");
+    session.readUntil(turnLine("Ann", 'B'));
+    quitGame(session, true);
+    EXPECT_NE(session.file("saved_game.txt").find("\nAnn\n0\nCy\n"), std::string::npos)
+        << session.file("saved_game.txt");
+}
+
 TEST(E2eMenu, ExitEndsWithStatusZeroAndTheTerminalAsBefore) {
     PtySession session;
     session.readUntil(menuDrawn());
@@ -164,7 +226,7 @@ TEST(E2eMenu, ExitEndsWithStatusZeroAndTheTerminalAsBefore) {
     const int status = session.waitForEnd();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(session.output.substr(session.seen), CLEAR + SHOW_CURSOR);
+    EXPECT_EQ(session.output.substr(session.seen), CLEAR + SHOW_CURSOR + LEAVE_ALTERNATE);
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
 }
 

@@ -24,6 +24,16 @@ TEST(E2ePipes, UpAndEnterExitWithStatusZero) {
               exitSelected + CLEAR);
 }
 
+// The pipe stays open between the keys: Up arrives whole, Enter long after
+// it, and the Up must not have been taken for a lone Esc meanwhile.
+TEST(E2ePipes, KeysWithAPauseBetweenThemChooseExit) {
+    const PipeRun run = runWithPipes("\x1b[A", "\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_EQ(run.output.find("NEW GAME"), std::string::npos);
+}
+
 TEST(E2ePipes, KeysAndLinesOfAScriptAreTakenInOrder) {
     const PipeRun run = runWithPipes("\r2Ann\nBob\n4\nnqY\nN\x1b[A\r");
     ASSERT_TRUE(run.ended) << "still running";

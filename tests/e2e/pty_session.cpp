@@ -67,7 +67,8 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
 // The game's side of the fork: its own process group in the foreground, the
 // working directory, then a wait for the parent's go before the exec, so the
 // parent reads the terminal's modes before the game can change them.
-[[noreturn]] void becomeGame(const char* dir, int goFd) {
+[[noreturn]] void becomeGame(const char* dir, int goFd, bool outputToClosedPipe,
+                             const char* preload) {
     // A test may end the game by SIGQUIT; it leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -82,6 +83,18 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(dir) != 0) _exit(126);
+    int gone[2];
+    if (outputToClosedPipe) {
+        if (pipe(gone) != 0) _exit(125);
+        dup2(gone[1], STDOUT_FILENO);
+        close(gone[0]);
+        close(gone[1]);
+    }
+    if (preload != nullptr) {
+        setenv("LD_PRELOAD", preload, 1);
+        // A sanitized game would refuse a library loaded ahead of its runtime.
+        setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    }
     char go = 0;
     while (read(goFd, &go, 1) < 0 && errno == EINTR) {
     }
@@ -89,17 +102,44 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
     _exit(127);
 }
 
+// The stand-in shell's hold on the terminal, for moving the game between the
+// foreground and the background as `fg` and `bg` do.
+int shellTerminal = -1;
+pid_t shellGame = -1;
+
+void onTakeForeground(int) {
+    tcsetpgrp(shellTerminal, getpgrp());
+}
+
+void onGiveForeground(int) {
+    tcsetpgrp(shellTerminal, shellGame);
+}
+
 // The stand-in shell: leads the session, starts the game, lets go of the
 // terminal (so the terminal reports its end once the game is gone) and
 // reports every state change of the game until it ends. It ignores the
-// hangup so it can still report after the terminal is closed.
-[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd) {
+// hangup so it can still report after the terminal is closed. SIGUSR1 makes
+// it take the foreground, SIGUSR2 gives it back to the game.
+[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd, bool outputToClosedPipe,
+                              const char* preload) {
     signal(SIGHUP, SIG_IGN);
     const pid_t game = fork();
-    if (game == 0) becomeGame(dir, goFd);
+    if (game == 0) becomeGame(dir, goFd, outputToClosedPipe, preload);
+    // Not for the game, which inherits what is ignored: the shell takes the
+    // foreground from the background, as a shell does.
+    signal(SIGTTOU, SIG_IGN);
     close(goFd);
     setpgid(game, game);
+    shellGame = game;
     writeAll(eventFd, reinterpret_cast<const char*>(&game), sizeof game);
+    shellTerminal = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = onTakeForeground;
+    sigaction(SIGUSR1, &action, nullptr);
+    action.sa_handler = onGiveForeground;
+    sigaction(SIGUSR2, &action, nullptr);
     const int nowhere = open("/dev/null", O_RDWR);
     for (int fd = 0; fd <= 2; ++fd) dup2(nowhere, fd);
     for (;;) {
@@ -131,8 +171,8 @@ bool sameModes(const termios& a, const termios& b) {
 
 // ---- PtySession -----------------------------------------------------------------
 
-PtySession::PtySession(int rows, int cols, const Files& files) : dir(makeTempDir()) {
-    for (const auto& [name, contents] : files) {
+PtySession::PtySession(int rows, int cols, const SessionOptions& options) : dir(makeTempDir()) {
+    for (const auto& [name, contents] : options.files) {
         std::ofstream(dir + "/" + name, std::ios::binary) << contents;
     }
     int goPipe[2];
@@ -156,7 +196,8 @@ PtySession::PtySession(int rows, int cols, const Files& files) : dir(makeTempDir
     if (shell == 0) {
         close(goPipe[1]);
         close(eventPipe[0]);
-        becomeShell(dir.c_str(), goPipe[0], eventPipe[1]);
+        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], options.outputToClosedPipe,
+                    options.preload);
     }
     close(goPipe[0]);
     close(eventPipe[1]);
@@ -204,6 +245,25 @@ void PtySession::resize(int rows, int cols) {
     window.ws_row = static_cast<unsigned short>(rows);
     window.ws_col = static_cast<unsigned short>(cols);
     if (master >= 0) ioctl(master, TIOCSWINSZ, &window);
+}
+
+void PtySession::putGameInForeground(bool inFront) {
+    if (shell <= 0 || master < 0) return;
+    kill(shell, inFront ? SIGUSR2 : SIGUSR1);
+    const pid_t wanted = inFront ? game : shell;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (tcgetpgrp(master) != wanted) {
+        if (msLeft(deadline) == 0) {
+            ADD_FAILURE() << "the stand-in shell did not move the game";
+            broken = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void PtySession::setModes(const termios& modes) {
+    if (master >= 0) tcsetattr(master, TCSANOW, &modes);
 }
 
 // Appends what the terminal has within waitMs; false when nothing came. A
@@ -324,7 +384,7 @@ bool PtySession::hasFile(const std::string& name) const {
 
 // ---- Pipes --------------------------------------------------------------------------
 
-PipeRun runWithPipes(std::string_view script) {
+PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     PipeRun run;
     const std::string dir = makeTempDir();
     int in[2];
@@ -347,6 +407,10 @@ PipeRun runWithPipes(std::string_view script) {
     close(out[1]);
     // The script fits the pipe, so the whole of it goes in before reading.
     writeAll(in[1], script.data(), script.size());
+    if (!afterPause.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PIPE_PAUSE_MS));
+        writeAll(in[1], afterPause.data(), afterPause.size());
+    }
     close(in[1]);
     const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
     bool closed = false;

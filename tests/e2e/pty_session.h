@@ -31,13 +31,18 @@ constexpr const char* ESC = "\x1b";
 // output processing makes each "\n" a "\r\n".
 std::string onWire(std::string_view text);
 
-struct PtySession {
-    // Files (name, contents) the game finds in its working directory at start.
-    using Files = std::vector<std::pair<std::string, std::string>>;
+// What a session may set up besides its size.
+struct SessionOptions {
+    // Files (name, contents) in the game's working directory at start.
+    std::vector<std::pair<std::string, std::string>> files;
+    bool outputToClosedPipe = false;  // standard output: a pipe nobody reads any more
+    const char* preload = nullptr;    // a library loaded into the game
+};
 
-    // Starts the game in a fresh working directory, empty but for `files`, in
-    // a terminal of `rows` by `cols`.
-    explicit PtySession(int rows = 30, int cols = 80, const Files& files = {});
+struct PtySession {
+    // Starts the game in a fresh working directory, empty but for the
+    // options' files, in a terminal of `rows` by `cols`.
+    explicit PtySession(int rows = 30, int cols = 80, const SessionOptions& options = {});
     // Kills the game if it still runs and removes the working directory.
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -56,6 +61,11 @@ struct PtySession {
 
     // The terminal's modes now, as the game has set them.
     termios modes() const;
+    // Sets the terminal's modes, as a shell does for its own prompt.
+    void setModes(const termios& modes);
+    // Moves the game to the terminal's foreground or, leaving the stand-in
+    // shell there, to the background; returns once the terminal says so.
+    void putGameInForeground(bool inFront);
     // Waits until the game has switched the terminal to line mode for a
     // typed line; records a failure on a timeout.
     void waitForLineMode();
@@ -98,9 +108,14 @@ struct PipeRun {
     std::string output;
 };
 
-// Runs the game in a fresh working directory with `script` as its whole
-// standard input (then end of input) and its output to a pipe.
-PipeRun runWithPipes(std::string_view script);
+// How long a script pauses between its two parts: far longer than a lone
+// Esc waits for the rest of a sequence.
+constexpr int PIPE_PAUSE_MS = 500;
+
+// Runs the game in a fresh working directory with `script` as its standard
+// input, then, after a pause of PIPE_PAUSE_MS, `afterPause`, then end of
+// input; its output goes to a pipe.
+PipeRun runWithPipes(std::string_view script, std::string_view afterPause = {});
 
 // The modes a terminal restore must bring back exactly.
 bool sameModes(const termios& a, const termios& b);

@@ -1,8 +1,12 @@
 // Quitting with a save and resuming it in the real program.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "journey.h"
 #include "pty_session.h"
@@ -96,5 +100,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Window>& info) {
         return std::to_string(info.param.size) + "In" + std::to_string(info.param.rows) + "Rows";
     });
+
+// The files in the game's folder other than the three it keeps.
+std::vector<std::string> strayFiles(const PtySession& session) {
+    std::vector<std::string> stray;
+    for (const auto& entry : std::filesystem::directory_iterator(session.dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "saved_game.txt" && name != "game_history.txt" && name != "stats.txt") {
+            stray.push_back(name);
+        }
+    }
+    return stray;
+}
+
+// SIGTERM while a save is under way (the game is held just before its
+// rename, its temporary written): the temporary goes with the program.
+TEST(E2eSave, TermDuringASaveLeavesNoTemporary) {
+    SessionOptions options;
+    options.preload = STOP_AT_RENAME;
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    session.send("q");
+    typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
+    typeLine(session, "Do you wanna save the game? (Y/N): ", "Y");
+    const int held = session.nextStatus();
+    ASSERT_TRUE(WIFSTOPPED(held)) << held;
+    ASSERT_EQ(strayFiles(session).size(), 1u) << "no temporary to remove";
+
+    kill(session.game, SIGTERM);
+    kill(session.game, SIGCONT);
+    const int status = session.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(strayFiles(session), std::vector<std::string>{});
+    EXPECT_FALSE(session.hasFile("saved_game.txt"));
+}
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST_P(E2eScreen, ABoardWithItsCursorAndTurnLine) {
 TEST_P(E2eScreen, HistoryPagesFitTheWindow) {
     const int perPage = rows() >= 37 ? 5 : (rows() - 7) / 6;
     const int pages = (12 + perPage - 1) / perPage;
-    PtySession session(rows(), cols(), {{"game_history.txt", historyLog(12)}});
+    PtySession session(rows(), cols(), SessionOptions{{{"game_history.txt", historyLog(12)}}});
     ScreenModel screen(rows(), cols());
     session.readUntil(menuDrawn());
     openEntry(session, 3);
@@ -262,7 +262,7 @@ TEST_P(E2eScreen, HistoryPagesFitTheWindow) {
 }
 
 TEST_P(E2eScreen, TheLeaderboardFitsTheWindow) {
-    PtySession session(rows(), cols(), {{"stats.txt", statsFile(30)}});
+    PtySession session(rows(), cols(), SessionOptions{{{"stats.txt", statsFile(30)}}});
     ScreenModel screen(rows(), cols());
     session.readUntil(menuDrawn());
     openEntry(session, 4);
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, E2eScreen,
 // Taller or shorter, the page drawn after a resize fits the new window and
 // the page index stays where it still exists.
 TEST(E2eScreenResize, AHistoryPageDrawnAfterAResizeFitsTheNewWindow) {
-    PtySession session(24, 80, {{"game_history.txt", historyLog(12)}});
+    PtySession session(24, 80, SessionOptions{{{"game_history.txt", historyLog(12)}}});
     ScreenModel screen(24, 80);
     session.readUntil(menuDrawn());
     openEntry(session, 3);

@@ -1,5 +1,6 @@
 // Every way out of the running program hands the terminal back as it found
-// it, and Ctrl-Z suspends and resumes with the keys working.
+// it, off the alternate screen; a stop and a resume, however they come, leave
+// the keys working and the screen drawn again.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,10 +13,20 @@
 
 namespace {
 
+const std::string CLEAR = "\x1b[2J\x1b[H";
+const std::string RESET = "\x1b[0m";
 const std::string SHOW_CURSOR = "\x1b[?25h";
+const std::string HIDE_CURSOR = "\x1b[?25l";
 
 bool inKeyMode(const termios& modes) {
     return (modes.c_lflag & (ECHO | ICANON)) == 0;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
 }
 
 struct Ending {
@@ -46,13 +57,16 @@ TEST_P(E2eSignals, DiesOfTheSignalWithTheTerminalRestored) {
     EXPECT_EQ(WTERMSIG(status), ending.signal);
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
     const std::string tail = session.output.substr(session.seen);
-    EXPECT_EQ(tail, "\x1b[0m" + SHOW_CURSOR);
+    EXPECT_EQ(tail, RESET + SHOW_CURSOR + LEAVE_ALTERNATE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , E2eSignals,
     testing::Values(Ending{"CtrlC", "\x03", SIGINT}, Ending{"CtrlBackslash", "\x1c", SIGQUIT},
-                    Ending{"Term", nullptr, SIGTERM}, Ending{"Hangup", nullptr, SIGHUP}),
+                    Ending{"Term", nullptr, SIGTERM}, Ending{"Hangup", nullptr, SIGHUP},
+                    Ending{"Segv", nullptr, SIGSEGV}, Ending{"Abort", nullptr, SIGABRT},
+                    Ending{"Bus", nullptr, SIGBUS}, Ending{"Fpe", nullptr, SIGFPE},
+                    Ending{"Ill", nullptr, SIGILL}),
     [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 // Also in the middle of a line read, where line mode is on.
@@ -67,6 +81,18 @@ TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
 }
 
+// The output goes nowhere: the first write raises SIGPIPE, and the terminal
+// the keys come from is still handed back.
+TEST(E2eBrokenPipe, OutputToAPipeWithNoReaderRestoresTheTerminal) {
+    SessionOptions options;
+    options.outputToClosedPipe = true;
+    PtySession session(30, 80, options);
+    const int status = session.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
+}
+
 TEST(E2eHangup, ClosingTheTerminalEndsTheProgram) {
     PtySession session;
     session.readUntil(menuDrawn());
@@ -78,29 +104,77 @@ TEST(E2eHangup, ClosingTheTerminalEndsTheProgram) {
     EXPECT_TRUE(failed || hungUp) << status;
 }
 
-TEST(E2eSuspend, CtrlZStopsWithTheTerminalRestoredAndResumesWithKeysWorking) {
+// Ctrl-Z leaves the alternate screen with the terminal restored; `fg` comes
+// back to it once and redraws the menu as it was, selection and all.
+TEST(E2eSuspend, CtrlZStopsWithTheTerminalRestoredAndResumesWithTheMenuRedrawn) {
     PtySession session;
     session.readUntil(menuDrawn());
+    session.send(DOWN);
+    session.readUntil(menuEntry(1, true));
 
     session.send("\x1a");
     const int stopped = session.nextStatus();
     ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
     EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
-    EXPECT_NE(session.readUntil(SHOW_CURSOR).find("\x1b[0m"), std::string::npos);
+    const std::string left = RESET + SHOW_CURSOR + LEAVE_ALTERNATE;
+    EXPECT_EQ(session.readUntil(left), left);
 
     kill(session.game, SIGCONT);
     const int resumed = session.nextStatus();
     ASSERT_TRUE(WIFCONTINUED(resumed)) << resumed;
-    session.readUntil("\x1b[?25l");
+    const std::string back = session.readUntil(menuDrawn());
+    EXPECT_EQ(count(back, ENTER_ALTERNATE), 1u);
+    EXPECT_EQ(back.find(HIDE_CURSOR), 0u);
+    EXPECT_NE(back.find(CLEAR), std::string::npos);
+    EXPECT_NE(back.find(menuEntry(1, true)), std::string::npos) << "the selection is kept";
     EXPECT_TRUE(inKeyMode(session.modes()));
 
     session.send(DOWN);
-    const std::string redraw = menuEntry(0, false) + menuEntry(1, true);
+    const std::string redraw = menuEntry(1, false) + menuEntry(2, true);
     EXPECT_EQ(session.readUntil(redraw), redraw);
 }
 
-// A line read interrupted by Ctrl-Z carries on after the resume, in line mode.
+// A SIGSTOP gives no chance to restore anything, and the shell then puts its
+// own line mode on the terminal: the continue puts key mode back, hides the
+// cursor and redraws, without entering the alternate screen a second time.
+TEST(E2eSuspend, ContinueAfterAnOutsideStopPutsKeyModeBack) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    const termios keyMode = session.modes();
+
+    kill(session.game, SIGSTOP);
+    ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
+    session.setModes(session.initial);
+    kill(session.game, SIGCONT);
+    ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
+
+    const std::string back = session.readUntil(menuDrawn());
+    EXPECT_EQ(back.find(HIDE_CURSOR), 0u);
+    EXPECT_EQ(back.find(ENTER_ALTERNATE), std::string::npos);
+    EXPECT_TRUE(sameModes(session.modes(), keyMode));
+    session.send(DOWN);
+    session.readUntil(menuEntry(1, true));
+}
+
+// Continued in the background (as `bg` does), the program must not touch the
+// terminal, or SIGTTOU would stop it again; brought to the front, it works.
+TEST(E2eSuspend, ContinueInTheBackgroundDoesNotStopTheProgram) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    kill(session.game, SIGSTOP);
+    ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
+    session.putGameInForeground(false);
+    kill(session.game, SIGCONT);
+    ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
+
+    session.putGameInForeground(true);
+    session.send(DOWN);
+    session.readUntil(menuEntry(1, true));
+}
+
+// A line read interrupted by Ctrl-Z carries on after the resume, in line
+// mode, with its prompt drawn again.
 TEST(E2eSuspend, CtrlZAtANamePromptResumesTheLineRead) {
     PtySession session;
     session.readUntil(menuDrawn());
@@ -112,7 +186,7 @@ TEST(E2eSuspend, CtrlZAtANamePromptResumesTheLineRead) {
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
     kill(session.game, SIGCONT);
     ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
-    session.readUntil("\x1b[?25l");
+    session.readUntil(CLEAR + onWire("[Two Player]\n\nEnter Player 1 name: "));
     session.waitForLineMode();
 
     typeLine(session, "", "Ann");

@@ -83,6 +83,7 @@ TEST(Help, KeysPageRedrawOrLeave) {
          join({{'x'}, upKey(), {KEY_PREFIX, KEY_UNMAPPED}, {KEY_ENTER}, {KEY_LEFT}, {'q'}}),
          {0, 0, 0, 0, 0, 0}},
         {"a raw zero opens a pair too", join({{KEY_NULL_PREFIX, KEY_RIGHT}, {'q'}}), {0, 1}},
+        {"a resize redraws the page", join({rightKey(), {KEY_REDRAW}, {'q'}}), {0, 1, 1}},
     };
     for (const Case& c : cases) {
         ScriptedTerminal term;

@@ -42,10 +42,10 @@ std::string select(int from, int to) {
     return menuEntry(from, false) + menuEntry(to, true);
 }
 
-// The menu as drawn afresh, "New Game" selected.
-std::string menu() {
+// The menu as drawn afresh, `selected` chosen ("New Game" by default).
+std::string menu(int selected = 0) {
     std::string text = CLEAR + title();
-    for (int i = 0; i < 6; ++i) text += menuEntry(i, i == 0);
+    for (int i = 0; i < 6; ++i) text += menuEntry(i, i == selected);
     return text;
 }
 
@@ -97,6 +97,16 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
         // redraw after each key reach the terminal in one write each.
         EXPECT_EQ(term.flushes(), static_cast<int>(c.keys.size()) + 1) << c.name;
     }
+}
+
+// After a resize or a resume the whole menu is drawn again, keeping the
+// selection; the next key then moves it from there.
+TEST_F(Menu, RedrawDrawsTheWholeMenuWithTheSelectionKept) {
+    ScriptedTerminal term;
+    term.keys(join({downKey(), downKey(), {KEY_REDRAW}, downKey()}));
+    EXPECT_EQ(runMenu(), -1);
+    EXPECT_EQ(term.output(),
+              HIDE_CURSOR + menu() + select(0, 1) + select(1, 2) + menu(2) + select(2, 3));
 }
 
 TEST_F(Menu, EnterOnExitClearsAndEndsWithStatusZero) {

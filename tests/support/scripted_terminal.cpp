@@ -1,7 +1,10 @@
 #include "support/scripted_terminal.h"
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <iostream>
+#include <stdexcept>
 
 #include "console/console.h"
 #include "console/terminal.h"
@@ -28,11 +31,26 @@ struct Script {
     std::streambuf* savedOut = nullptr;
 };
 
+// The one live script; the seam below and the instance's calls reach it here.
 Script* script = nullptr;
+
+// A console call outside any script is the test's own mistake: it fails the
+// test there, rather than reading through a null pointer.
+Script& live() {
+    if (script == nullptr) {
+        ADD_FAILURE() << "a console call with no ScriptedTerminal alive";
+        throw ScriptEnded{-1};
+    }
+    return *script;
+}
 
 }  // namespace
 
 ScriptedTerminal::ScriptedTerminal(int rows) {
+    if (script != nullptr) {
+        ADD_FAILURE() << "a second ScriptedTerminal while one is already alive";
+        throw std::logic_error("a ScriptedTerminal is already alive");
+    }
     script = new Script;
     script->rows = rows;
     script->savedIn = std::cin.rdbuf(&script->typed);
@@ -101,25 +119,29 @@ std::vector<int> rightKey() {
 void terminalStart() {}
 
 int terminalReadKey() {
-    if (script->keys.empty()) throw ScriptEnded{-1};
-    const int code = script->keys.front();
-    script->keys.pop_front();
+    Script& s = live();
+    if (s.keys.empty()) throw ScriptEnded{-1};
+    const int code = s.keys.front();
+    s.keys.pop_front();
     return code;
 }
 
 void terminalSleep(int seconds) {
-    script->pauses.push_back(seconds);
+    live().pauses.push_back(seconds);
 }
 
-void terminalBeginLine() {}
+// A line read outside a script would read the test program's own input.
+void terminalBeginLine() {
+    live();
+}
 void terminalEndLine() {}
 
 int terminalRows() {
-    return script->rows;
+    return live().rows;
 }
 
-void terminalExit(int status) {
-    throw ScriptEnded{status};
+void terminalExit(int exitStatus) {
+    throw ScriptEnded{exitStatus};
 }
 
 void terminalInputEnded() {

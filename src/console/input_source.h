@@ -1,0 +1,31 @@
+// Where keys and typed lines come from, the same on every platform. Lines are
+// read through std::cin from one input stream; keys are decoded either
+// straight from the terminal's bytes (so the rest of a typed line stays in
+// the stream for the next line read) or, when the input is a pipe or a file,
+// from that same stream, so a script's keys and lines are taken in order.
+#pragma once
+
+#include "console/key_decoder.h"
+
+// ---- Supplied by the platform's terminal file ---------------------------------
+
+// Reads what the input has ready, at most `capacity` bytes, waiting at most
+// waitMs for the first of them (WAIT_FOREVER: without end). The count, or
+// BYTE_TIMEOUT, BYTE_END, or BYTE_REDRAW (only from a wait without end).
+int platformRead(char* into, int capacity, int waitMs);
+
+// Drops what the person has typed of the current line so far.
+void platformDiscardTypedLine();
+
+// ---- Shared ------------------------------------------------------------------------
+
+// Puts the input stream behind std::cin. `keysFromTerminal`: keys come
+// straight from the terminal, lines from its line mode.
+void startInput(bool keysFromTerminal);
+
+// The next key code, or KEY_REDRAW; ends the program when the input ends.
+int readInputKey();
+
+// Before a line read, still in key mode: whatever has arrived after the last
+// key (read ahead with it, or waiting in the terminal) goes to the line read.
+void handOffToLine();
