@@ -37,6 +37,9 @@ struct TerminalState {
     volatile std::sig_atomic_t lineMode = 0;
     volatile std::sig_atomic_t onAlternateScreen = 0;
     int redrawPipe[2] = {-1, -1};  // written by the signal handlers
+    // Set with each byte written to the pipe, so a read need not poll the
+    // pipe a second time to learn of a signal that came with the input.
+    volatile std::sig_atomic_t redrawPending = 0;
 };
 
 TerminalState state;
@@ -114,6 +117,7 @@ void askForRedraw() {
     if (state.redrawPipe[1] < 0) return;
     const int savedErrno = errno;
     const char byte = 0;
+    state.redrawPending = 1;
     (void)!write(state.redrawPipe[1], &byte, 1);  // a full pipe already asks
     errno = savedErrno;
 }
@@ -217,15 +221,11 @@ void takeRedrawBurst() {
     int more = 0;
     int rounds = 0;
     do {
+        state.redrawPending = 0;
         while (read(state.redrawPipe[0], bytes, sizeof bytes) > 0) {
         }
         more = poll(&request, 1, RESIZE_BURST_MS);
     } while ((more > 0 || (more < 0 && errno == EINTR)) && ++rounds < RESIZE_BURST_ROUNDS);
-}
-
-bool redrawAsked() {
-    pollfd request{state.redrawPipe[0], POLLIN, 0};
-    return poll(&request, 1, 0) > 0;
 }
 
 // True when input is ready within waitMs, false on a timeout; a redraw asked
@@ -238,9 +238,9 @@ bool waitForInput(int waitMs, bool& redraw) {
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) return false;
         // A signal that came with the input runs its handler only as poll
-        // returns, after poll has looked at the pipe: look again, so a
+        // returns, after poll has looked at the pipe: its flag tells, so a
         // resize is drawn before the keys that followed it.
-        redraw = count == 2 && ((requests[1].revents & POLLIN) != 0 || redrawAsked());
+        redraw = count == 2 && ((requests[1].revents & POLLIN) != 0 || state.redrawPending != 0);
         return true;  // a failed poll: let the read report the error
     }
 }
