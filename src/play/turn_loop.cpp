@@ -1,6 +1,7 @@
 #include "play/turn_loop.h"
 
 #include <iostream>
+#include <string>
 
 #include "console/board_view.h"
 #include "console/console.h"
@@ -68,7 +69,14 @@ TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) 
         if (steerCursor(key, false, row, col, game.size)) continue;
         if (key == KEY_ENTER && isValidMove(game, row, col, disk)) return TurnEnd::MOVE;
         if ((key == 'q' || key == 'Q') && askYesNo("Do you wanna quit the game?")) {
-            if (askYesNo("Do you wanna save the game?")) saveCurrentGame(game);
+            if (askYesNo("Do you wanna save the game?")) {
+                const std::string reason = saveCurrentGame(game);
+                if (!reason.empty()) {
+                    std::cout << "Could not save the game: " << reason << "\n"
+                              << "Press any key to continue...\n";
+                    waitForKey();
+                }
+            }
             return TurnEnd::QUIT;
         }
     }
@@ -89,8 +97,9 @@ void announceResult(const Game& game, int status) {
     } else {
         std::cout << "It's a draw!\n";
     }
-    saveGameHistory(game, black, white);
-    updateStatistics(game, black, white);
+    for (const std::string& reason : recordFinishedGame(game, black, white)) {
+        std::cout << "Could not record this game: " << reason << "\n";
+    }
     std::cout.flush();
     std::cout << "Press any key to return to menu...\n";
     waitForKey();

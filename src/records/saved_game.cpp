@@ -1,8 +1,9 @@
 #include "records/saved_game.h"
 
-#include <fstream>
 #include <sstream>
+#include <string>
 
+#include "records/file_access.h"
 #include "records/file_replace.h"
 #include "rules/rules.h"
 
@@ -19,7 +20,7 @@ char cellFrom(char c) {
 
 }  // namespace
 
-void saveCurrentGame(const Game& game) {
+std::string saveCurrentGame(const Game& game) {
     std::ostringstream out;
     out << game.size << '\n' << game.hintsEnabled << '\n' << game.currentPlayer << '\n';
     for (const Player& p : game.player) out << p.name << '\n' << p.isBot << '\n';
@@ -27,14 +28,16 @@ void saveCurrentGame(const Game& game) {
         out.write(game.board[r], game.size);
         out << '\n';
     }
-    replaceFile(SAVED_GAME_FILE, out.str());
+    return replaceFile(SAVED_GAME_FILE, out.str());
 }
 
 // One stream for every read: once a read fails, every later read fails too
 // and its field keeps the empty value it was given here.
 bool loadSavedGame(Game& game) {
-    std::ifstream in(SAVED_GAME_FILE);
-    if (!in) return false;
+    std::string text;
+    std::string reason;
+    if (readTextFile(SAVED_GAME_FILE, text, reason) != ReadOutcome::READ) return false;
+    std::istringstream in(text);
     game = Game{};
 
     in >> game.size >> game.hintsEnabled >> game.currentPlayer;

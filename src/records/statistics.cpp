@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/printable.h"
+#include "records/file_access.h"
 #include "records/file_replace.h"
 #include "rules/names.h"
 
@@ -64,12 +64,9 @@ void recordGame(const Player& participant, int own, int opponent) {
     }
 }
 
-}  // namespace
-
-void loadStatistics() {
-    playerCount = 0;
-    std::ifstream in(STATS_FILE);
-    if (!in) return;
+// Fills the table from the text of the file.
+void parseStatistics(const std::string& text) {
+    std::istringstream in(text);
     while (playerCount < MAX_PLAYERS) {
         std::string word;
         PlayerStats entry{};
@@ -86,14 +83,29 @@ void loadStatistics() {
     }
 }
 
-void saveStatistics() {
+}  // namespace
+
+bool readStatistics(std::string& reason) {
+    playerCount = 0;
+    std::string text;
+    const ReadOutcome outcome = readTextFile(STATS_FILE, text, reason);
+    if (outcome == ReadOutcome::READ) parseStatistics(text);
+    return outcome != ReadOutcome::FAILED;
+}
+
+void loadStatistics() {
+    std::string reason;
+    readStatistics(reason);
+}
+
+std::string saveStatistics() {
     std::ostringstream out;
     for (int i = 0; i < playerCount; ++i) {
         const PlayerStats& p = players[i];
         out << p.name << ' ' << p.score << ' ' << p.wins << ' ' << p.losses << ' ' << p.draws << ' '
             << p.games << '\n';
     }
-    replaceFile(STATS_FILE, out.str());
+    return replaceFile(STATS_FILE, out.str());
 }
 
 int findPlayer(const char* name) {
@@ -107,10 +119,15 @@ int findPlayer(const char* name) {
     return playerCount++;
 }
 
-void updateStatistics(const Game& game, int blackCount, int whiteCount) {
+std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
+    // The file as it is now, with what other copies and hand edits have put
+    // there since the table was last read; one that exists but cannot be read
+    // is never overwritten.
+    std::string reason;
+    if (!readStatistics(reason)) return reason;
     recordGame(game.player[0], blackCount, whiteCount);
     recordGame(game.player[1], whiteCount, blackCount);
-    saveStatistics();
+    return saveStatistics();
 }
 
 void sortPlayers() {
@@ -144,6 +161,7 @@ void printCenteredFloat(float value, int width) {
 }
 
 void showStatistics() {
+    loadStatistics();  // games finished in another window since, and hand edits
     clearScreen();
     sortPlayers();
     std::cout << "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n"

@@ -4,16 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "rules/rules.h"
 #include "support/board_fixture.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-#ifndef _WIN32
-#include <unistd.h>  // geteuid
-#endif
 
 namespace fs = std::filesystem;
 
@@ -181,42 +179,42 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
     }
 }
 
-// A save that cannot complete leaves the previous one byte for byte.
+#ifndef _WIN32
+// A save that cannot complete (here a disk that fills part-way through the
+// temporary) leaves the previous one byte for byte, and no temporary.
 TEST(SavedGame, AFailedSaveKeepsTheOldFileWhole) {
-    const std::string old =
-        "6\n0\n1\nCid\n0\nDee\n1\n      \n      \n  WB  \n  BW  \n      \n      \n";
+    const std::string old = "6\n0\n1\nCid\n0\nDee\n1\n";
     Game game;
     initializeGame(game, GameConfig{4, true}, person("Ann"), person("Bob"));
-
-    // A folder where the temporary should go: opening it fails even for root.
     TempDir dir;
     writeFile(SAVED_GAME_FILE, old);
-    fs::create_directory(temporaryFileFor(SAVED_GAME_FILE));
-    saveCurrentGame(game);
+    EXPECT_TRUE(inChild(
+        [&] {
+            limitFileSize(old.size());
+            EXPECT_EQ(saveCurrentGame(game), "saved_game.txt: File too large");
+        },
+        false));
     EXPECT_EQ(readFile(SAVED_GAME_FILE), old);
-    Game loaded{};
-    ASSERT_TRUE(loadSavedGame(loaded));
-    EXPECT_STREQ(loaded.player[0].name, "Cid");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
 TEST(SavedGame, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a folder's permissions do not stop file creation here";
-#else
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempDir dir;
     writeFile(SAVED_GAME_FILE, EXAMPLE);
+    handOver(SAVED_GAME_FILE);
+    handOver(dir.path);
     fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
     Game game;
     initializeGame(game, GameConfig{8, false}, person("Cid"), computer());
-    saveCurrentGame(game);
+    EXPECT_TRUE(
+        inChild([&] { EXPECT_EQ(saveCurrentGame(game), "saved_game.txt: Permission denied"); }));
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(SAVED_GAME_FILE), EXAMPLE);
-#endif
 }
+#endif
 
-// The temporary is written but cannot be renamed over a folder of the same
-// name: the save gives up and leaves nothing behind.
+// A folder in place of the file: the save gives up, touches nothing and leaves
+// no temporary behind.
 TEST(SavedGame, AFailedRenameLeavesNoTemporary) {
     TempDir dir;
     fs::create_directory(SAVED_GAME_FILE);

@@ -9,12 +9,9 @@
 
 #include "console/console.h"
 #include "support/board_fixture.h"
+#include "support/child_process.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
-
-#ifndef _WIN32
-#include <unistd.h>  // geteuid
-#endif
 
 namespace fs = std::filesystem;
 
@@ -301,28 +298,36 @@ TEST_F(Statistics, CountersAtTheirLimitDoNotWrap) {
     EXPECT_EQ(players[0].games, INT32_MAX);
 }
 
+#ifndef _WIN32
+// A save that cannot complete (a disk that fills part-way through) leaves the
+// old file byte for byte; the table still counts the game.
 TEST_F(Statistics, AFailedSaveKeepsTheOldFileWhole) {
     const std::string old = "Cid 5 0 1 0 1\n";
     load(old);
-    // A folder where the temporary should go: opening it fails even for root.
-    fs::create_directory(temporaryFileFor(STATS_FILE));
-    updateStatistics(match(person("Ann"), person("Cid")), 40, 24);
-    EXPECT_EQ(table(), "Cid 29 0 2 0 2\nAnn 40 1 0 0 1\n");
+    EXPECT_TRUE(inChild(
+        [&] {
+            limitFileSize(old.size());
+            EXPECT_EQ(updateStatistics(match(person("Ann"), person("Cid")), 40, 24),
+                      "stats.txt: File too large");
+            EXPECT_EQ(table(), "Cid 29 0 2 0 2\nAnn 40 1 0 0 1\n");
+        },
+        false));
     EXPECT_EQ(readFile(STATS_FILE), old);
 }
 
 TEST_F(Statistics, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a folder's permissions do not stop file creation here";
-#else
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const std::string old = "Cid 5 0 1 0 1\n";
     load(old);
+    handOver(STATS_FILE);
+    handOver(dir.path);
     fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
-    updateStatistics(match(person("Ann"), person("Cid")), 40, 24);
+    EXPECT_TRUE(inChild([&] {
+        EXPECT_EQ(updateStatistics(match(person("Ann"), person("Cid")), 40, 24),
+                  "stats.txt: Permission denied");
+    }));
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(STATS_FILE), old);
-#endif
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,352 @@
+#include "records/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int MAX_LINK_HOPS = 8;
+const char* const NOT_REGULAR = "not a regular file";
+
+#ifdef _WIN32
+// The C runtime's descriptors stand in for the POSIX ones; every file is
+// opened in binary mode, the line ends being the game's own business.
+constexpr int READ_FLAGS = _O_RDONLY | _O_BINARY;
+constexpr int APPEND_FLAGS = _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY;
+constexpr int NEW_FILE_MODE = _S_IREAD | _S_IWRITE;
+
+int openFile(const std::string& path, int flags, int mode = 0) {
+    return _open(path.c_str(), flags, mode);
+}
+
+bool isRegular(int fd) {
+    struct _stat64 info;
+    return _fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+long long readSome(int fd, char* into, std::size_t size) {
+    return _read(fd, into, static_cast<unsigned>(size));
+}
+
+long long writeSome(int fd, const char* from, std::size_t size) {
+    return _write(fd, from, static_cast<unsigned>(size));
+}
+
+long long fileLength(int fd) {
+    return _lseeki64(fd, 0, SEEK_END);
+}
+
+bool cutBack(int fd, long long length) {
+    return _chsize_s(fd, length) == 0;
+}
+
+// Windows locks are mandatory, so the lock covers a byte range far past any
+// end the log will reach: it keeps other copies out of the lock, not out of
+// the file.
+OVERLAPPED lockRange() {
+    OVERLAPPED range{};
+    range.OffsetHigh = 0x7fffffff;
+    return range;
+}
+
+void lockFile(int fd) {
+    OVERLAPPED range = lockRange();
+    LockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0,
+               &range);
+}
+
+void unlockFile(int fd) {
+    OVERLAPPED range = lockRange();
+    UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), 0, 1, 0, &range);
+}
+
+void closeFile(int fd) {
+    _close(fd);
+}
+
+bool existsAsOther(const std::string& path) {
+    struct _stat64 info;
+    return _stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG;
+}
+#else
+// O_NONBLOCK: opening a FIFO must not wait for its other end. O_NOFOLLOW: the
+// path has been resolved already, so a link that appears there since is
+// someone else's.
+constexpr int READ_FLAGS = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+constexpr int APPEND_FLAGS = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+constexpr int NEW_FILE_MODE = 0666;  // less the umask, as any new file
+
+int openFile(const std::string& path, int flags, int mode = 0) {
+    int fd;
+    do {
+        fd = open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool isRegular(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+long long readSome(int fd, char* into, std::size_t size) {
+    ssize_t got;
+    do {
+        got = read(fd, into, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+long long writeSome(int fd, const char* from, std::size_t size) {
+    ssize_t put;
+    do {
+        put = write(fd, from, size);
+    } while (put < 0 && errno == EINTR);
+    return put;
+}
+
+long long fileLength(int fd) {
+    return lseek(fd, 0, SEEK_END);
+}
+
+bool cutBack(int fd, long long length) {
+    return ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+// flock, not fcntl: an fcntl lock vanishes when any descriptor of the file in
+// the process is closed, such as a reader's.
+void lockFile(int fd) {
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+void unlockFile(int fd) {
+    flock(fd, LOCK_UN);
+}
+
+void closeFile(int fd) {
+    close(fd);
+}
+
+// A directory, FIFO or device where a file should be; checked again on the
+// open descriptor, since the folder may change in between.
+bool existsAsOther(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+#endif
+
+// Opens `name` (resolved) with `flags`; -1 with `reason` when it cannot be
+// opened or is not a regular file. `missing` tells a file that does not exist.
+int openRegular(const std::string& name, int flags, std::string& reason, bool& missing) {
+    missing = false;
+    const std::string path = resolvePath(name, reason);
+    if (path.empty()) return -1;
+    if (existsAsOther(path)) {
+        reason = failureReason(name, NOT_REGULAR);
+        return -1;
+    }
+    const int fd = openFile(path, flags, NEW_FILE_MODE);
+    if (fd < 0) {
+        const int error = errno;
+        missing = error == ENOENT;
+#ifndef _WIN32
+        // A FIFO without a reader refuses a non-blocking writer with ENXIO.
+        if (error == ELOOP || error == ENXIO) {
+            reason = failureReason(name, NOT_REGULAR);
+            return -1;
+        }
+#endif
+        reason = failureReason(name, error);
+        return -1;
+    }
+    if (!isRegular(fd)) {
+        closeFile(fd);
+        reason = failureReason(name, NOT_REGULAR);
+        return -1;
+    }
+    return fd;
+}
+
+// Drops a byte-order mark at the start and the "\r" of every CR LF.
+void normaliseLineEnds(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        text[out++] = text[i];
+    }
+    if (out > 0 && text[out - 1] == '\r') --out;  // a last line's "\r" with no "\n" after it
+    text.resize(out);
+}
+
+bool fillBuffer(LineReader& reader) {
+    if (reader.fd < 0) return false;
+    const long long got = readSome(reader.fd, reader.buffer, sizeof reader.buffer);
+    if (got <= 0) {
+        reader.failed = got < 0;
+        closeLineReader(reader);
+        return false;
+    }
+    reader.at = 0;
+    reader.end = static_cast<std::size_t>(got);
+    return true;
+}
+
+}  // namespace
+
+std::string failureReason(const std::string& name, int error) {
+    return failureReason(name, std::strerror(error));
+}
+
+std::string failureReason(const std::string& name, const char* what) {
+    return name + ": " + what;
+}
+
+#ifdef _WIN32
+// Links need a privilege to make on Windows and are left to the system.
+std::string resolvePath(const std::string& name, std::string&) {
+    return name;
+}
+#else
+std::string resolvePath(const std::string& name, std::string& reason) {
+    std::string path = name;
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        // The kernel's rule for links in shared folders: follow only the
+        // user's own, so a link planted by another cannot aim a write.
+        if (info.st_uid != geteuid()) {
+            reason = failureReason(name, NOT_REGULAR);
+            return "";
+        }
+        char target[4096];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            reason = failureReason(name, length < 0 ? errno : ENAMETOOLONG);
+            return "";
+        }
+        std::string next(target, static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    reason = failureReason(name, ELOOP);
+    return "";
+}
+#endif
+
+ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason) {
+    text.clear();
+    bool missing = false;
+    const int fd = openRegular(name, READ_FLAGS, reason, missing);
+    if (fd < 0) return missing ? ReadOutcome::MISSING : ReadOutcome::FAILED;
+    char chunk[1 << 14];
+    long long got = 0;
+    while (text.size() < MAX_FILE_READ && (got = readSome(fd, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    const int error = errno;
+    closeFile(fd);
+    if (got < 0) {
+        reason = failureReason(name, error);
+        text.clear();
+        return ReadOutcome::FAILED;
+    }
+    if (text.size() > MAX_FILE_READ) text.resize(MAX_FILE_READ);
+    normaliseLineEnds(text);
+    return ReadOutcome::READ;
+}
+
+bool openLineReader(LineReader& reader, const std::string& name, std::string& reason) {
+    bool missing = false;
+    reader.fd = openRegular(name, READ_FLAGS, reason, missing);
+    reader.failed = false;
+    reader.atStart = true;
+    reader.at = reader.end = 0;
+    return reader.fd >= 0;
+}
+
+bool readLine(LineReader& reader, std::string& line, std::size_t maxLength) {
+    line.clear();
+    if (reader.at == reader.end && !fillBuffer(reader)) return false;
+    if (reader.atStart) {
+        reader.atStart = false;
+        if (reader.end >= 3 && std::memcmp(reader.buffer, "\xEF\xBB\xBF", 3) == 0) reader.at = 3;
+    }
+    bool cut = false;  // the line reached maxLength: the rest of it is skipped
+    for (;;) {
+        const char* from = reader.buffer + reader.at;
+        const std::size_t left = reader.end - reader.at;
+        const char* newline = static_cast<const char*>(std::memchr(from, '\n', left));
+        const std::size_t length = newline != nullptr ? newline - from : left;
+        const std::size_t room = maxLength + 1 > line.size() ? maxLength + 1 - line.size() : 0;
+        line.append(from, length < room ? length : room);  // one byte over: a "\r" may follow
+        cut = cut || length > room;
+        reader.at += length;
+        if (newline != nullptr) {
+            ++reader.at;
+            break;
+        }
+        if (!fillBuffer(reader)) break;
+    }
+    if (!line.empty() && line.back() == '\r' && !cut) line.pop_back();
+    if (line.size() > maxLength) line.resize(maxLength);
+    return true;
+}
+
+void closeLineReader(LineReader& reader) {
+    if (reader.fd >= 0) closeFile(reader.fd);
+    reader.fd = -1;
+    reader.at = reader.end = 0;
+}
+
+std::string openLockedLog(LockedLog& log, const std::string& name) {
+    std::string reason;
+    bool missing = false;
+    log.fd = openRegular(name, APPEND_FLAGS, reason, missing);
+    if (log.fd >= 0) lockFile(log.fd);
+    return reason;
+}
+
+std::string appendWhole(LockedLog& log, const std::string& name, const std::string& text) {
+    // Under the lock nobody else appends, so the length now is where this
+    // record starts.
+    const long long before = fileLength(log.fd);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const long long put = writeSome(log.fd, text.data() + done, text.size() - done);
+        if (put <= 0) {
+            const int error = put < 0 ? errno : ENOSPC;
+            if (before >= 0) cutBack(log.fd, before);
+            return failureReason(name, error);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return "";
+}
+
+void closeLockedLog(LockedLog& log) {
+    if (log.fd < 0) return;
+    unlockFile(log.fd);
+    closeFile(log.fd);
+    log.fd = -1;
+}
