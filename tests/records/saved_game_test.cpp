@@ -166,6 +166,25 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
         {"hints 2", "4\n2\n1\nAnn\n1\nBob\n1\n" + board, "1 0 [] 0 [] 0 " + empty},
         {"hints not a number", "4\nx\n1\nAnn\n1\nBob\n1\n" + board, "0 0 [] 0 [] 0 " + empty},
         {"the file ends after the hints", "4\n1\n", "1 0 [] 0 [] 0 " + empty},
+        // The skip after the side to move takes at most 1024 characters: a
+        // line of 1023 after it goes whole, one of 1025 leaves its "\n" for
+        // the first name.
+        {"a header line that the skip takes whole",
+         "4\n1\n1" + std::string(1022, ' ') + "\nAnn\n1\nBob\n0\n" + board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"a header line over 1024 characters",
+         "4\n1\n1" + std::string(1020, ' ') + "junk\nAnn\n1\nBob\n0\n" + board,
+         "1 1 [] 0 [] 0 " + empty},
+        // A "\r" before each "\n" is no part of the line, so a name of 31
+        // characters still fits; a byte-order mark starts nothing.
+        {"CR LF line ends",
+         "4\r\n1\r\n1\r\n" + a31 + "\r\n1\r\nBob\r\n0\r\nB W \r\n WB \r\n BW \r\nWWWW",
+         "1 1 [" + a31 + "] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "4\n1\n1\nAnn\n1\nBob\n0\n" +
+             board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -98,10 +98,28 @@ TEST_F(Statistics, RowsAreRankedColouredAndRated) {
             "  0   " + cells + "  0.0%  " + RESET + "\n",
     };
     EXPECT_EQ(leaderboard(), CLEAR + HEADING + rows[0] + rows[1] + rows[2] + rows[3] + PROMPT);
-    // The ranking stays in the table and reaches the file at the next save.
+    // The ranking stays in the table, and saveStatistics writes the table as
+    // it stands.
     saveStatistics();
     EXPECT_EQ(readFile(STATS_FILE),
               "Ann 50 3 4 0 7\nBob 40 0 0 0 0\nCid 30 1 0 0 1\nDan 20 0 1 0 1\n");
+}
+
+// The leaderboard and every finished game start from the file as it is now:
+// games another copy recorded, a line added by hand, a deleted file. So a
+// game keeps the file's own order, whatever the screen sorted.
+TEST_F(Statistics, TheScreenAndEachGameReadTheFileAfresh) {
+    load("Dan 20 0 1 0 1\n");
+    writeFile(STATS_FILE, "Dan 20 0 1 0 1\nAnn 50 3 4 0 7\n");
+    EXPECT_NE(leaderboard().find("      Ann       "), std::string::npos);
+    EXPECT_EQ(table(), "Ann 50 3 4 0 7\nDan 20 0 1 0 1\n");
+    updateStatistics(match(person("Cid"), computer()), 40, 24);
+    EXPECT_EQ(readFile(STATS_FILE), "Dan 20 0 1 0 1\nAnn 50 3 4 0 7\nCid 40 1 0 0 1\n");
+
+    fs::remove(STATS_FILE);
+    EXPECT_EQ(leaderboard(), CLEAR + HEADING + PROMPT);
+    updateStatistics(match(person("Cid"), computer()), 40, 24);
+    EXPECT_EQ(readFile(STATS_FILE), "Cid 40 1 0 0 1\n");
 }
 
 TEST_F(Statistics, SortsByScoreThenWinsThenFewerLosses) {
@@ -171,6 +189,10 @@ TEST_F(Statistics, LoadsGroupsOfSixUntilOneFails) {
         {"a number out of range", "Ann 40 1 0 0 1\nBob 2147483648 0 1 0 1\n", "Ann 40 1 0 0 1\n"},
         {"negative and extreme numbers", "Ann -2147483648 2147483647 0 0 -1\n",
          "Ann -2147483648 2147483647 0 0 -1\n"},
+        {"CR LF and a byte-order mark",
+         "\xEF\xBB\xBF"
+         "Ann 40 1 0 0 1\r\nBob 24 0 1 0 1\r\n",
+         "Ann 40 1 0 0 1\nBob 24 0 1 0 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
