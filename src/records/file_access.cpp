@@ -186,16 +186,25 @@ int openRegular(const std::string& name, int flags, std::string& reason, bool& m
     return fd;
 }
 
-// Drops a byte-order mark at the start and the "\r" of every CR LF.
+// Drops a byte-order mark at the start and the "\r"s that end any line.
 void normaliseLineEnds(std::string& text) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     std::size_t out = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n') {
+            while (out > 0 && text[out - 1] == '\r') --out;
+        }
         text[out++] = text[i];
     }
-    if (out > 0 && text[out - 1] == '\r') --out;  // a last line's "\r" with no "\n" after it
+    while (out > 0 && text[out - 1] == '\r') --out;  // a last line with no "\n" after it
     text.resize(out);
+}
+
+bool allReturns(const char* from, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (from[i] != '\r') return false;
+    }
+    return true;
 }
 
 bool fillBuffer(LineReader& reader) {
@@ -292,15 +301,17 @@ bool readLine(LineReader& reader, std::string& line, std::size_t maxLength) {
         reader.atStart = false;
         if (reader.end >= 3 && std::memcmp(reader.buffer, "\xEF\xBB\xBF", 3) == 0) reader.at = 3;
     }
-    bool cut = false;  // the line reached maxLength: the rest of it is skipped
+    // The line is kept up to one byte past maxLength, so that a "\r" after
+    // maxLength bytes can still be told from one more byte of the line.
+    bool cut = false;  // bytes other than "\r" were skipped past what is kept
     for (;;) {
         const char* from = reader.buffer + reader.at;
         const std::size_t left = reader.end - reader.at;
         const char* newline = static_cast<const char*>(std::memchr(from, '\n', left));
         const std::size_t length = newline != nullptr ? newline - from : left;
         const std::size_t room = maxLength + 1 > line.size() ? maxLength + 1 - line.size() : 0;
-        line.append(from, length < room ? length : room);  // one byte over: a "\r" may follow
-        cut = cut || length > room;
+        line.append(from, length < room ? length : room);
+        if (length > room) cut = cut || !allReturns(from + room, length - room);
         reader.at += length;
         if (newline != nullptr) {
             ++reader.at;
@@ -308,7 +319,7 @@ bool readLine(LineReader& reader, std::string& line, std::size_t maxLength) {
         }
         if (!fillBuffer(reader)) break;
     }
-    if (!line.empty() && line.back() == '\r' && !cut) line.pop_back();
+    while (!cut && !line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > maxLength) line.resize(maxLength);
     return true;
 }

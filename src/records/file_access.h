@@ -24,7 +24,8 @@ std::string resolvePath(const std::string& name, std::string& reason);
 enum class ReadOutcome { READ, MISSING, FAILED };
 
 // The whole of the regular file `name` (its first MAX_FILE_READ bytes), with
-// a UTF-8 byte-order mark at its start dropped and every CR LF made LF.
+// a UTF-8 byte-order mark at its start dropped and the "\r"s that end a line
+// (CR LF, as Windows editors write it) removed.
 // MISSING when there is no such file; FAILED, with `reason`, when there is
 // one that cannot be read.
 ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
@@ -43,7 +44,7 @@ struct LineReader {
 // Opens the regular file `name` for reading; false, with `reason`, when it is
 // missing or cannot be read.
 bool openLineReader(LineReader& reader, const std::string& name, std::string& reason);
-// The next line without its "\n" (and without a "\r" before it), kept up to
+// The next line without its "\n" (nor the "\r"s before it), kept up to
 // `maxLength` bytes, the rest skipped; false at the end of the file.
 bool readLine(LineReader& reader, std::string& line, std::size_t maxLength);
 void closeLineReader(LineReader& reader);

@@ -180,6 +180,8 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
         {"CR LF line ends",
          "4\r\n1\r\n1\r\n" + a31 + "\r\n1\r\nBob\r\n0\r\nB W \r\n WB \r\n BW \r\nWWWW",
          "1 1 [" + a31 + "] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"several returns before a line end", "4\n1\n1\nAnn\r\r\n1\nBob\n0\n" + board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
         {"a byte-order mark",
          "\xEF\xBB\xBF"
          "4\n1\n1\nAnn\n1\nBob\n0\n" +
