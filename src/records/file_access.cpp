@@ -8,16 +8,8 @@
 #include <cstring>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <io.h>
-#include <windows.h>
 #else
-#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -46,39 +38,7 @@ long long readSome(int fd, char* into, std::size_t size) {
     return _read(fd, into, static_cast<unsigned>(size));
 }
 
-long long writeSome(int fd, const char* from, std::size_t size) {
-    return _write(fd, from, static_cast<unsigned>(size));
-}
-
-long long fileLength(int fd) {
-    return _lseeki64(fd, 0, SEEK_END);
-}
-
-bool cutBack(int fd, long long length) {
-    return _chsize_s(fd, length) == 0;
-}
-
-// Windows locks are mandatory, so the lock covers a byte range far past any
-// end the log will reach: it keeps other copies out of the lock, not out of
-// the file.
-OVERLAPPED lockRange() {
-    OVERLAPPED range{};
-    range.OffsetHigh = 0x7fffffff;
-    return range;
-}
-
-void lockFile(int fd) {
-    OVERLAPPED range = lockRange();
-    LockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0,
-               &range);
-}
-
-void unlockFile(int fd) {
-    OVERLAPPED range = lockRange();
-    UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), 0, 1, 0, &range);
-}
-
-void closeFile(int fd) {
+void closeDescriptor(int fd) {
     _close(fd);
 }
 
@@ -115,34 +75,7 @@ long long readSome(int fd, char* into, std::size_t size) {
     return got;
 }
 
-long long writeSome(int fd, const char* from, std::size_t size) {
-    ssize_t put;
-    do {
-        put = write(fd, from, size);
-    } while (put < 0 && errno == EINTR);
-    return put;
-}
-
-long long fileLength(int fd) {
-    return lseek(fd, 0, SEEK_END);
-}
-
-bool cutBack(int fd, long long length) {
-    return ftruncate(fd, static_cast<off_t>(length)) == 0;
-}
-
-// flock, not fcntl: an fcntl lock vanishes when any descriptor of the file in
-// the process is closed, such as a reader's.
-void lockFile(int fd) {
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
-}
-
-void unlockFile(int fd) {
-    flock(fd, LOCK_UN);
-}
-
-void closeFile(int fd) {
+void closeDescriptor(int fd) {
     close(fd);
 }
 
@@ -153,38 +86,6 @@ bool existsAsOther(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 #endif
-
-// Opens `name` (resolved) with `flags`; -1 with `reason` when it cannot be
-// opened or is not a regular file. `missing` tells a file that does not exist.
-int openRegular(const std::string& name, int flags, std::string& reason, bool& missing) {
-    missing = false;
-    const std::string path = resolvePath(name, reason);
-    if (path.empty()) return -1;
-    if (existsAsOther(path)) {
-        reason = failureReason(name, NOT_REGULAR);
-        return -1;
-    }
-    const int fd = openFile(path, flags, NEW_FILE_MODE);
-    if (fd < 0) {
-        const int error = errno;
-        missing = error == ENOENT;
-#ifndef _WIN32
-        // A FIFO without a reader refuses a non-blocking writer with ENXIO.
-        if (error == ELOOP || error == ENXIO) {
-            reason = failureReason(name, NOT_REGULAR);
-            return -1;
-        }
-#endif
-        reason = failureReason(name, error);
-        return -1;
-    }
-    if (!isRegular(fd)) {
-        closeFile(fd);
-        reason = failureReason(name, NOT_REGULAR);
-        return -1;
-    }
-    return fd;
-}
 
 // Drops a byte-order mark at the start and the "\r"s that end any line.
 void normaliseLineEnds(std::string& text) {
@@ -263,10 +164,45 @@ std::string resolvePath(const std::string& name, std::string& reason) {
 }
 #endif
 
+int openRegularFile(const std::string& name, FileUse use, std::string& reason, bool& missing) {
+    const int flags = use == FileUse::READ ? READ_FLAGS : APPEND_FLAGS;
+    missing = false;
+    const std::string path = resolvePath(name, reason);
+    if (path.empty()) return -1;
+    if (existsAsOther(path)) {
+        reason = failureReason(name, NOT_REGULAR);
+        return -1;
+    }
+    const int fd = openFile(path, flags, NEW_FILE_MODE);
+    if (fd < 0) {
+        const int error = errno;
+        missing = error == ENOENT;
+#ifndef _WIN32
+        // A FIFO without a reader refuses a non-blocking writer with ENXIO.
+        if (error == ELOOP || error == ENXIO) {
+            reason = failureReason(name, NOT_REGULAR);
+            return -1;
+        }
+#endif
+        reason = failureReason(name, error);
+        return -1;
+    }
+    if (!isRegular(fd)) {
+        closeFile(fd);
+        reason = failureReason(name, NOT_REGULAR);
+        return -1;
+    }
+    return fd;
+}
+
+void closeFile(int fd) {
+    closeDescriptor(fd);
+}
+
 ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason) {
     text.clear();
     bool missing = false;
-    const int fd = openRegular(name, READ_FLAGS, reason, missing);
+    const int fd = openRegularFile(name, FileUse::READ, reason, missing);
     if (fd < 0) return missing ? ReadOutcome::MISSING : ReadOutcome::FAILED;
     char chunk[1 << 14];
     long long got = 0;
@@ -287,7 +223,7 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
 
 bool openLineReader(LineReader& reader, const std::string& name, std::string& reason) {
     bool missing = false;
-    reader.fd = openRegular(name, READ_FLAGS, reason, missing);
+    reader.fd = openRegularFile(name, FileUse::READ, reason, missing);
     reader.failed = false;
     reader.atStart = true;
     reader.at = reader.end = 0;
@@ -328,36 +264,4 @@ void closeLineReader(LineReader& reader) {
     if (reader.fd >= 0) closeFile(reader.fd);
     reader.fd = -1;
     reader.at = reader.end = 0;
-}
-
-std::string openLockedLog(LockedLog& log, const std::string& name) {
-    std::string reason;
-    bool missing = false;
-    log.fd = openRegular(name, APPEND_FLAGS, reason, missing);
-    if (log.fd >= 0) lockFile(log.fd);
-    return reason;
-}
-
-std::string appendWhole(LockedLog& log, const std::string& name, const std::string& text) {
-    // Under the lock nobody else appends, so the length now is where this
-    // record starts.
-    const long long before = fileLength(log.fd);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const long long put = writeSome(log.fd, text.data() + done, text.size() - done);
-        if (put <= 0) {
-            const int error = put < 0 ? errno : ENOSPC;
-            if (before >= 0) cutBack(log.fd, before);
-            return failureReason(name, error);
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return "";
-}
-
-void closeLockedLog(LockedLog& log) {
-    if (log.fd < 0) return;
-    unlockFile(log.fd);
-    closeFile(log.fd);
-    log.fd = -1;
 }

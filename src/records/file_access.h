@@ -49,17 +49,11 @@ bool openLineReader(LineReader& reader, const std::string& name, std::string& re
 bool readLine(LineReader& reader, std::string& line, std::size_t maxLength);
 void closeLineReader(LineReader& reader);
 
-// A log held open for appending under an exclusive lock, so that copies of the
-// program in one folder take their turns with it.
-struct LockedLog {
-    int fd = -1;
-};
+enum class FileUse { READ, APPEND };
 
-// Opens the regular file `name` for appending, creating it if absent, and
-// waits for its lock. "" on success, else the reason.
-std::string openLockedLog(LockedLog& log, const std::string& name);
-// Appends `text` whole or not at all: a short write (a full disk, a size
-// limit) cuts the file back to its length before it. "" or the reason.
-std::string appendWhole(LockedLog& log, const std::string& name, const std::string& text);
-// Releases the lock and closes the log; nothing when it is not open.
-void closeLockedLog(LockedLog& log);
+// Opens the regular file `name` for reading, or for appending (creating it
+// if absent); -1 with `reason` when it cannot be opened or is not a regular
+// file. `missing` tells a file that does not exist. The descriptor is the
+// platform's own (the C runtime's on Windows, in binary mode).
+int openRegularFile(const std::string& name, FileUse use, std::string& reason, bool& missing);
+void closeFile(int fd);

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/printable.h"
 #include "records/file_access.h"
+#include "records/locked_log.h"
 #include "records/statistics.h"
 
 namespace {
