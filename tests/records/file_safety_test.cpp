@@ -192,18 +192,24 @@ TEST(HostileFolder, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
 }
 
 // As an ordinary user: what the player may not read or write is left exactly
-// as it is, and the reason says so.
+// as it is, and the reason says so. A saved game that cannot be read is still
+// replaced by a save the player asks for: it was never read, so nothing of it
+// is lost that was not lost already.
 TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
     struct Case {
         const char* what;
         const char* name;
         mode_t mode;
+        bool readable;
+        bool writable;
     };
     const Case cases[] = {
-        {"stats.txt unreadable", STATS_FILE, 0200},
-        {"stats.txt read-only", STATS_FILE, 0444},
-        {"saved_game.txt read-only", SAVED_GAME_FILE, 0444},
-        {"game_history.txt read-only", HISTORY_FILE, 0444},
+        {"stats.txt unreadable", STATS_FILE, 0200, false, false},
+        {"stats.txt read-only", STATS_FILE, 0444, true, false},
+        {"saved_game.txt unreadable", SAVED_GAME_FILE, 0200, false, true},
+        {"saved_game.txt read-only", SAVED_GAME_FILE, 0444, true, false},
+        {"game_history.txt unreadable", HISTORY_FILE, 0200, false, true},
+        {"game_history.txt read-only", HISTORY_FILE, 0444, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,9 +220,12 @@ TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
             writeFile(file.name, file.sample);
             handOver(file.name);
             fs::permissions(file.name, static_cast<fs::perms>(c.mode));
-            EXPECT_TRUE(inChild(
-                [&] { EXPECT_EQ(file.write(), std::string(c.name) + ": Permission denied"); }));
-            EXPECT_EQ(readFile(file.name), file.sample);
+            EXPECT_TRUE(inChild([&] {
+                EXPECT_EQ(file.read(), c.readable);
+                EXPECT_EQ(file.write(),
+                          c.writable ? "" : std::string(c.name) + ": Permission denied");
+            }));
+            EXPECT_EQ(readFile(file.name) == file.sample, !c.writable);
             EXPECT_EQ(modeOf(file.name), c.mode);
         }
     }
