@@ -123,12 +123,21 @@ std::string historyRecord(const Game& game, int blackCount, int whiteCount) {
     return text;
 }
 
+namespace {
+
+// Opens and locks the log, then appends the game's record; the log stays open
+// and locked for the caller to close.
+std::string appendRecord(LockedLog& log, const Game& game, int blackCount, int whiteCount) {
+    const std::string reason = openLockedLog(log, HISTORY_FILE);
+    if (!reason.empty()) return reason;
+    return appendWhole(log, HISTORY_FILE, historyRecord(game, blackCount, whiteCount));
+}
+
+}  // namespace
+
 std::string saveGameHistory(const Game& game, int blackCount, int whiteCount) {
     LockedLog log;
-    std::string reason = openLockedLog(log, HISTORY_FILE);
-    if (reason.empty()) {
-        reason = appendWhole(log, HISTORY_FILE, historyRecord(game, blackCount, whiteCount));
-    }
+    const std::string reason = appendRecord(log, game, blackCount, whiteCount);
     closeLockedLog(log);
     return reason;
 }
@@ -140,10 +149,7 @@ std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, in
     // neither drops the other's game. A log that cannot be opened leaves the
     // statistics to be updated without it.
     LockedLog log;
-    std::string reason = openLockedLog(log, HISTORY_FILE);
-    if (reason.empty()) {
-        reason = appendWhole(log, HISTORY_FILE, historyRecord(game, blackCount, whiteCount));
-    }
+    std::string reason = appendRecord(log, game, blackCount, whiteCount);
     if (!reason.empty()) reasons.push_back(reason);
     reason = updateStatistics(game, blackCount, whiteCount);
     if (!reason.empty()) reasons.push_back(reason);
