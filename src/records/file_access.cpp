@@ -112,7 +112,6 @@ bool fillBuffer(LineReader& reader) {
     if (reader.fd < 0) return false;
     const long long got = readSome(reader.fd, reader.buffer, sizeof reader.buffer);
     if (got <= 0) {
-        reader.failed = got < 0;
         closeLineReader(reader);
         return false;
     }
@@ -224,7 +223,6 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
 bool openLineReader(LineReader& reader, const std::string& name, std::string& reason) {
     bool missing = false;
     reader.fd = openRegularFile(name, FileUse::READ, reason, missing);
-    reader.failed = false;
     reader.atStart = true;
     reader.at = reader.end = 0;
     return reader.fd >= 0;

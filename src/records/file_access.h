@@ -34,7 +34,6 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
 // memory whatever the file holds.
 struct LineReader {
     int fd = -1;
-    bool failed = false;  // a read error ended the file early
     bool atStart = true;  // a byte-order mark may still come
     std::size_t at = 0;
     std::size_t end = 0;
@@ -45,7 +44,8 @@ struct LineReader {
 // missing or cannot be read.
 bool openLineReader(LineReader& reader, const std::string& name, std::string& reason);
 // The next line without its "\n" (nor the "\r"s before it), kept up to
-// `maxLength` bytes, the rest skipped; false at the end of the file.
+// `maxLength` bytes, the rest skipped; false at the end of the file. A read
+// error ends the file where it happened.
 bool readLine(LineReader& reader, std::string& line, std::size_t maxLength);
 void closeLineReader(LineReader& reader);
 
