@@ -1,5 +1,6 @@
 #include "records/saved_game.h"
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -16,6 +17,13 @@ constexpr int SKIP_LIMIT = 1024;
 
 char cellFrom(char c) {
     return (c == BLACK_DISK || c == WHITE_DISK) ? c : EMPTY_SQUARE;
+}
+
+// A name cut at its limit may end in "\r"s, which a save would write before
+// the line's end, where the next load takes them for part of it: dropped now.
+void dropTrailingReturns(char* name) {
+    std::size_t length = std::strlen(name);
+    while (length > 0 && name[length - 1] == '\r') name[--length] = '\0';
 }
 
 }  // namespace
@@ -47,6 +55,7 @@ bool loadSavedGame(Game& game) {
 
     for (Player& p : game.player) {
         in.getline(p.name, LINE_FIELD);
+        dropTrailingReturns(p.name);
         int flag = 0;
         if (!(in >> flag)) flag = 0;  // a number too large to read sets it to the maximum
         p.isBot = flag != 0;

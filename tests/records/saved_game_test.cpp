@@ -182,6 +182,9 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
          "1 1 [" + a31 + "] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
         {"several returns before a line end", "4\n1\n1\nAnn\r\r\n1\nBob\n0\n" + board,
          "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"a name cut at 31 characters among returns",
+         "4\n1\n1\nAnn" + std::string(40, '\r') + "x\n1\nBob\n0\n" + board,
+         "1 1 [Ann] 0 [] 0 " + empty},
         {"a byte-order mark",
          "\xEF\xBB\xBF"
          "4\n1\n1\nAnn\n1\nBob\n0\n" +
