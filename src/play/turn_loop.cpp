@@ -51,6 +51,16 @@ bool steerCursor(int key, bool prefixed, int& row, int& col, int size) {
     return true;
 }
 
+// Saves the game the person quits; a save that cannot be written is told,
+// and waits for a key, so the person knows the game is not kept.
+void saveAndTell(const Game& game) {
+    const std::string reason = saveCurrentGame(game);
+    if (reason.empty()) return;
+    std::cout << "Could not save the game: " << reason << "\n"
+              << "Press any key to continue...\n";
+    waitForKey();
+}
+
 TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) {
     row = 0;
     col = 0;
@@ -69,14 +79,7 @@ TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) 
         if (steerCursor(key, false, row, col, game.size)) continue;
         if (key == KEY_ENTER && isValidMove(game, row, col, disk)) return TurnEnd::MOVE;
         if ((key == 'q' || key == 'Q') && askYesNo("Do you wanna quit the game?")) {
-            if (askYesNo("Do you wanna save the game?")) {
-                const std::string reason = saveCurrentGame(game);
-                if (!reason.empty()) {
-                    std::cout << "Could not save the game: " << reason << "\n"
-                              << "Press any key to continue...\n";
-                    waitForKey();
-                }
-            }
+            if (askYesNo("Do you wanna save the game?")) saveAndTell(game);
             return TurnEnd::QUIT;
         }
     }
