@@ -74,6 +74,9 @@ void parseStatistics(const std::string& text) {
             !(in >> entry.score >> entry.wins >> entry.losses >> entry.draws >> entry.games)) {
             break;
         }
+        // A byte-order mark is no part of a name: one before a later word
+        // would be read as the file's own once a save puts that name first.
+        if (word.compare(0, 3, "\xEF\xBB\xBF") == 0) word.erase(0, 3);
         copyName(entry.name, word);
         // A word that keeps no whole character (a NUL first, or bytes that
         // only continue one) would be saved as nothing and shift every entry

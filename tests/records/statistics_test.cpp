@@ -189,6 +189,10 @@ TEST_F(Statistics, LoadsGroupsOfSixUntilOneFails) {
         {"a number out of range", "Ann 40 1 0 0 1\nBob 2147483648 0 1 0 1\n", "Ann 40 1 0 0 1\n"},
         {"negative and extreme numbers", "Ann -2147483648 2147483647 0 0 -1\n",
          "Ann -2147483648 2147483647 0 0 -1\n"},
+        {"a byte-order mark before a later name",
+         "Ann 40 1 0 0 1\n\xEF\xBB\xBF"
+         "Bob 24 0 1 0 1\n",
+         "Ann 40 1 0 0 1\nBob 24 0 1 0 1\n"},
         {"CR LF and a byte-order mark",
          "\xEF\xBB\xBF"
          "Ann 40 1 0 0 1\r\nBob 24 0 1 0 1\r\n",
