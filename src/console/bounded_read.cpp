@@ -15,15 +15,3 @@ bool readWordFrom(std::istream& in, std::string& word) {
     }
     return true;
 }
-
-bool readLineFrom(std::istream& in, std::string& line) {
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    int c = buffer->sbumpc();
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
-        if (line.size() < MAX_LINE_LENGTH) line += static_cast<char>(c);
-        c = buffer->sbumpc();
-    }
-    return true;
-}

@@ -1,6 +1,8 @@
 #include "play/turn_loop.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "console/board_view.h"
 #include "console/console.h"
@@ -69,12 +71,40 @@ void drawTurn(const void* context) {
               << "'s turn: " << (view.disk == BLACK_DISK ? "Black ●" : "White ○") << "\n";
 }
 
+// A save that could not be written, as the person sees it: the board and,
+// under it, the reason.
+struct SaveFailureView {
+    const Game* game;
+    int status;
+    const std::string* reason;
+};
+
+void drawSaveFailure(const void* context) {
+    const SaveFailureView& view = *static_cast<const SaveFailureView*>(context);
+    drawBoard(*view.game, NO_CURSOR, NO_CURSOR);
+    moveToRow(view.status);
+    std::cout << "Could not save the game: " << *view.reason << "\n"
+              << "Press any key to continue...\n";
+}
+
+// Saves the game the person quits; a save that cannot be written is told,
+// and waits for a key, so the person knows the game is not kept.
+void saveAndTell(const Game& game, int status) {
+    const std::string reason = saveCurrentGame(game);
+    if (reason.empty()) return;
+    std::cout << "Could not save the game: " << reason << "\n"
+              << "Press any key to continue...\n";
+    const SaveFailureView view{&game, status, &reason};
+    RedrawWith redraw(drawSaveFailure, &view);
+    waitForKey();
+}
+
 // Q: true when the person leaves the game. Answered No, the questions and any
 // "Invalid input" lines under the turn line are erased, so the status area is
 // as it was before Q.
 bool askToQuit(const Game& game, int status) {
     if (askYesNo("Do you wanna quit the game?")) {
-        if (askYesNo("Do you wanna save the game?")) saveCurrentGame(game);
+        if (askYesNo("Do you wanna save the game?")) saveAndTell(game, status);
         return true;
     }
     moveToRow(status + 1);
@@ -122,14 +152,23 @@ void drawResult(const Game& game, int status) {
     }
 }
 
+// The result, with a line for each file the game could not be recorded in.
 struct ResultView {
     const Game* game;
     int status;
+    const std::vector<std::string>* failures;
 };
+
+void drawFailures(const std::vector<std::string>& failures) {
+    for (const std::string& reason : failures) {
+        std::cout << "Could not record this game: " << reason << "\n";
+    }
+}
 
 void drawResultScreen(const void* context) {
     const ResultView& view = *static_cast<const ResultView*>(context);
     drawResult(*view.game, view.status);
+    drawFailures(*view.failures);
     std::cout << "Press any key to return to menu...\n";
 }
 
@@ -137,13 +176,13 @@ void announceResult(const Game& game, int status) {
     drawResult(game, status);
     const int black = countDisks(game, BLACK_DISK);
     const int white = countDisks(game, WHITE_DISK);
-    saveGameHistory(game, black, white);
-    updateStatistics(game, black, white);
+    const std::vector<std::string> failures = recordFinishedGame(game, black, white);
+    drawFailures(failures);
     // On purpose, though waitForKey flushes too: the result leaves in a write
     // of its own, ahead of the prompt, as this screen's fixed flush point.
     std::cout.flush();
     std::cout << "Press any key to return to menu...\n";
-    const ResultView view{&game, status};
+    const ResultView view{&game, status, &failures};
     RedrawWith redraw(drawResultScreen, &view);
     waitForKey();
 }

@@ -1,21 +1,26 @@
 #include "records/history.h"
 
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "console/bounded_read.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "records/file_access.h"
+#include "records/locked_log.h"
+#include "records/statistics.h"
 
 namespace {
 
 constexpr int MAX_RECORDS = 1000;
 constexpr int LINES_PER_RECORD = 5;
 constexpr int RECORDS_PER_PAGE = 5;
+// A line is kept up to this many bytes and the rest of it skipped, so an
+// absurdly long line cannot exhaust memory.
+constexpr std::size_t MAX_LINE_LENGTH = 1024;
 
 struct HistoryRecord {
     std::string lines[LINES_PER_RECORD];
@@ -30,27 +35,52 @@ std::string currentDate() {
     return date;
 }
 
-// The complete records of the log in file order, at most MAX_RECORDS. A record
-// with more lines than the table holds keeps its first four and its separator.
-std::vector<HistoryRecord> readHistory(std::istream& in) {
+// Keeps the newest MAX_RECORDS complete records of the log, in file order, in
+// a ring of one slot more (the record being read): a log of any length is
+// read in bounded memory, and the strings of a slot are reused as the ring
+// turns. A record with more lines than the table holds keeps its first four
+// and its separator.
+constexpr std::size_t RING_SLOTS = MAX_RECORDS + 1;
+
+struct RecordRing {
+    std::vector<HistoryRecord> slots = std::vector<HistoryRecord>(RING_SLOTS);
+    std::size_t next = 0;   // the slot the record being read fills
+    std::size_t count = 0;  // complete records kept
+};
+
+void closeRecord(RecordRing& ring) {
+    ring.next = (ring.next + 1) % RING_SLOTS;
+    if (ring.count < static_cast<std::size_t>(MAX_RECORDS)) ++ring.count;
+    for (std::string& line : ring.slots[ring.next].lines) line.clear();
+}
+
+std::vector<HistoryRecord> oldestFirst(RecordRing& ring) {
     std::vector<HistoryRecord> records;
-    HistoryRecord current;
+    records.reserve(ring.count);
+    const std::size_t first = (ring.next + RING_SLOTS - ring.count) % RING_SLOTS;
+    for (std::size_t i = 0; i < ring.count; ++i) {
+        records.push_back(std::move(ring.slots[(first + i) % RING_SLOTS]));
+    }
+    return records;
+}
+
+std::vector<HistoryRecord> readHistory(LineReader& in) {
+    RecordRing ring;
     int k = 0;
     std::string line;
-    while (readLineFrom(in, line)) {
+    while (readLine(in, line, MAX_LINE_LENGTH)) {
+        HistoryRecord& current = ring.slots[ring.next];
         if (line == HISTORY_SEPARATOR) {
             current.lines[k < LINES_PER_RECORD ? k : LINES_PER_RECORD - 1] = line;
-            records.push_back(current);
-            current = HistoryRecord{};
+            closeRecord(ring);
             k = 0;
-            if (static_cast<int>(records.size()) == MAX_RECORDS) break;
         } else if (k < LINES_PER_RECORD - 1) {
-            current.lines[k++] = line;
+            current.lines[k++].swap(line);
         } else {
             k = LINES_PER_RECORD;  // past the table: dropped
         }
     }
-    return records;
+    return oldestFirst(ring);
 }
 
 // Records a page holds: as many as fit the window, between one and five. A
@@ -84,7 +114,7 @@ void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pa
 
 }  // namespace
 
-void saveGameHistory(const Game& game, int blackCount, int whiteCount) {
+std::string historyRecord(const Game& game, int blackCount, int whiteCount) {
     const char* winner = blackCount > whiteCount   ? game.player[0].name
                          : whiteCount > blackCount ? game.player[1].name
                                                    : "Draw";
@@ -94,23 +124,63 @@ void saveGameHistory(const Game& game, int blackCount, int whiteCount) {
            << "Player 2: " << game.player[1].name << " | Score: " << whiteCount << "\n"
            << "Winner: " << winner << "\n"
            << HISTORY_SEPARATOR << "\n";
-    std::ofstream log(HISTORY_FILE, std::ios::app);
-    if (!log) return;
-    const std::string text = record.str();
-    log.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::string text = record.str();
+#ifdef _WIN32
+    // The log is written in binary mode with the platform's own line ends.
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+        text.insert(at, 1, '\r');
+    }
+#endif
+    return text;
+}
+
+namespace {
+
+// Opens and locks the log, then appends the game's record; the log stays open
+// and locked for the caller to close.
+std::string appendRecord(LockedLog& log, const Game& game, int blackCount, int whiteCount) {
+    std::string reason = openLockedLog(log, HISTORY_FILE);
+    if (!reason.empty()) return reason;
+    return appendWhole(log, HISTORY_FILE, historyRecord(game, blackCount, whiteCount));
+}
+
+}  // namespace
+
+std::string saveGameHistory(const Game& game, int blackCount, int whiteCount) {
+    LockedLog log;
+    std::string reason = appendRecord(log, game, blackCount, whiteCount);
+    closeLockedLog(log);
+    return reason;
+}
+
+std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount) {
+    std::vector<std::string> reasons;
+    // The lock on the log is held until the statistics are replaced too, so
+    // two copies finishing at once update the table one after the other and
+    // neither drops the other's game. A log that cannot be opened leaves the
+    // statistics to be updated without it.
+    LockedLog log;
+    std::string reason = appendRecord(log, game, blackCount, whiteCount);
+    if (!reason.empty()) reasons.push_back(reason);
+    reason = updateStatistics(game, blackCount, whiteCount);
+    if (!reason.empty()) reasons.push_back(reason);
+    closeLockedLog(log);
+    return reasons;
 }
 
 void gameHistory() {
     clearScreen();
     std::vector<HistoryRecord> records;
     {
-        std::ifstream in(HISTORY_FILE);
-        if (!in) {
+        LineReader in;
+        std::string reason;
+        if (!openLineReader(in, HISTORY_FILE, reason)) {
             std::cout << "No game history found.\n";
             waitForKey();
             return;
         }
         records = readHistory(in);
+        closeLineReader(in);
     }
     if (records.empty()) {
         std::cout << "No game history available.\n";

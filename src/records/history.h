@@ -1,15 +1,26 @@
 // The append-only log of finished games, "game_history.txt", and its viewer.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "rules/game.h"
 
 constexpr const char* HISTORY_FILE = "game_history.txt";
 constexpr const char* HISTORY_SEPARATOR = "------------------------";
 
-// Appends the five-line record of a finished game in a single write, so on
-// POSIX, where appends are atomic, two copies of the program finishing at once
-// never interleave their lines.
-void saveGameHistory(const Game& game, int blackCount, int whiteCount);
+// The five-line record of a finished game, as the log holds it.
+std::string historyRecord(const Game& game, int blackCount, int whiteCount);
 
-// The viewer: the newest records first, five to a page.
+// Appends the record of a finished game under the log's lock, whole or not at
+// all. "" on success, else the reason.
+std::string saveGameHistory(const Game& game, int blackCount, int whiteCount);
+
+// Records a finished game in the log and in the statistics, both under the
+// log's lock, so that copies of the program in one folder lose no game. The
+// reason of each file that could not be written, none when all went well.
+std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount);
+
+// The viewer: the newest records first, five to a page; a log of more than
+// 1000 records shows its newest 1000.
 void gameHistory();

@@ -1,8 +1,10 @@
 #include "records/saved_game.h"
 
-#include <fstream>
+#include <cstring>
 #include <sstream>
+#include <string>
 
+#include "records/file_access.h"
 #include "records/file_replace.h"
 #include "rules/rules.h"
 
@@ -17,9 +19,16 @@ char cellFrom(char c) {
     return (c == BLACK_DISK || c == WHITE_DISK) ? c : EMPTY_SQUARE;
 }
 
+// A name cut at its limit may end in "\r"s, which a save would write before
+// the line's end, where the next load takes them for part of it: dropped now.
+void dropTrailingReturns(char* name) {
+    std::size_t length = std::strlen(name);
+    while (length > 0 && name[length - 1] == '\r') name[--length] = '\0';
+}
+
 }  // namespace
 
-void saveCurrentGame(const Game& game) {
+std::string saveCurrentGame(const Game& game) {
     std::ostringstream out;
     out << game.size << '\n' << game.hintsEnabled << '\n' << game.currentPlayer << '\n';
     for (const Player& p : game.player) out << p.name << '\n' << p.isBot << '\n';
@@ -27,14 +36,16 @@ void saveCurrentGame(const Game& game) {
         out.write(game.board[r], game.size);
         out << '\n';
     }
-    replaceFile(SAVED_GAME_FILE, out.str());
+    return replaceFile(SAVED_GAME_FILE, out.str());
 }
 
 // One stream for every read: once a read fails, every later read fails too
 // and its field keeps the empty value it was given here.
 bool loadSavedGame(Game& game) {
-    std::ifstream in(SAVED_GAME_FILE);
-    if (!in) return false;
+    std::string text;
+    std::string reason;
+    if (readTextFile(SAVED_GAME_FILE, text, reason) != ReadOutcome::READ) return false;
+    std::istringstream in(text);
     game = Game{};
 
     in >> game.size >> game.hintsEnabled >> game.currentPlayer;
@@ -44,6 +55,7 @@ bool loadSavedGame(Game& game) {
 
     for (Player& p : game.player) {
         in.getline(p.name, LINE_FIELD);
+        dropTrailingReturns(p.name);
         int flag = 0;
         if (!(in >> flag)) flag = 0;  // a number too large to read sets it to the maximum
         p.isBot = flag != 0;

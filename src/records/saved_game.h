@@ -1,14 +1,18 @@
 // The one saved unfinished game, "saved_game.txt" in the working directory.
 #pragma once
 
+#include <string>
+
 #include "rules/game.h"
 
 constexpr const char* SAVED_GAME_FILE = "saved_game.txt";
 
-// Replaces the saved game with `game`. A save that cannot be written is
-// skipped without a word, and the previous save stays whole.
-void saveCurrentGame(const Game& game);
+// Replaces the saved game with `game`. "" on success; else the reason, and
+// the previous save stays as it was.
+std::string saveCurrentGame(const Game& game);
 
-// Reads the saved game into `game`; false when there is none or its board size
-// is not one of 4, 6, 8, 10. Past the size, unreadable fields load empty.
+// Reads the saved game into `game`; false when there is none, it cannot be
+// read, or its board size is not one of 4, 6, 8, 10. Past the size,
+// unreadable fields load empty. CR LF line ends and a UTF-8 byte-order mark
+// at the start, as an editor may leave them, read as plain line ends.
 bool loadSavedGame(Game& game);

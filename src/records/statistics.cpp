@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "records/file_access.h"
 #include "records/file_replace.h"
 #include "rules/names.h"
 
@@ -65,12 +65,9 @@ void recordGame(const Player& participant, int own, int opponent) {
     }
 }
 
-}  // namespace
-
-void loadStatistics() {
-    playerCount = 0;
-    std::ifstream in(STATS_FILE);
-    if (!in) return;
+// Fills the table from the text of the file.
+void parseStatistics(const std::string& text) {
+    std::istringstream in(text);
     while (playerCount < MAX_PLAYERS) {
         std::string word;
         PlayerStats entry{};
@@ -78,6 +75,9 @@ void loadStatistics() {
             !(in >> entry.score >> entry.wins >> entry.losses >> entry.draws >> entry.games)) {
             break;
         }
+        // A byte-order mark is no part of a name: one before a later word
+        // would be read as the file's own once a save puts that name first.
+        if (word.compare(0, 3, "\xEF\xBB\xBF") == 0) word.erase(0, 3);
         copyName(entry.name, word);
         // A word that keeps no whole character (a NUL first, or bytes that
         // only continue one) would be saved as nothing and shift every entry
@@ -87,14 +87,29 @@ void loadStatistics() {
     }
 }
 
-void saveStatistics() {
+}  // namespace
+
+bool readStatistics(std::string& reason) {
+    playerCount = 0;
+    std::string text;
+    const ReadOutcome outcome = readTextFile(STATS_FILE, text, reason);
+    if (outcome == ReadOutcome::READ) parseStatistics(text);
+    return outcome != ReadOutcome::FAILED;
+}
+
+void loadStatistics() {
+    std::string reason;
+    readStatistics(reason);
+}
+
+std::string saveStatistics() {
     std::ostringstream out;
     for (int i = 0; i < playerCount; ++i) {
         const PlayerStats& p = players[i];
         out << p.name << ' ' << p.score << ' ' << p.wins << ' ' << p.losses << ' ' << p.draws << ' '
             << p.games << '\n';
     }
-    replaceFile(STATS_FILE, out.str());
+    return replaceFile(STATS_FILE, out.str());
 }
 
 int findPlayer(const char* name) {
@@ -108,10 +123,15 @@ int findPlayer(const char* name) {
     return playerCount++;
 }
 
-void updateStatistics(const Game& game, int blackCount, int whiteCount) {
+std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
+    // The file as it is now, with what other copies and hand edits have put
+    // there since the table was last read; one that exists but cannot be read
+    // is never overwritten.
+    std::string reason;
+    if (!readStatistics(reason)) return reason;
     recordGame(game.player[0], blackCount, whiteCount);
     recordGame(game.player[1], whiteCount, blackCount);
-    saveStatistics();
+    return saveStatistics();
 }
 
 void sortPlayers() {
@@ -187,6 +207,7 @@ void drawLeaderboard(int page, int pages, int perPage) {
 }  // namespace
 
 void showStatistics() {
+    loadStatistics();  // games finished in another window since, and hand edits
     clearScreen();
     sortPlayers();
     int page = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rules/game.h"
 
@@ -21,18 +22,26 @@ struct PlayerStats {
 extern PlayerStats players[MAX_PLAYERS];
 extern int playerCount;
 
-// Fills the table from the file; a missing file gives an empty table. A word
-// over 31 bytes keeps its first 31, cut back to a whole UTF-8 character.
+// Fills the table from the file; a missing file, or one that cannot be read,
+// gives an empty table. A word over 31 bytes keeps its first 31, cut back to
+// a whole UTF-8 character.
 void loadStatistics();
 
-// Replaces the file with the whole table, in table order.
-void saveStatistics();
+// loadStatistics, telling a file that exists but cannot be read: then false,
+// with the reason, and the table empty.
+bool readStatistics(std::string& reason);
+
+// Replaces the file with the whole table, in table order. "" on success, else
+// the reason.
+std::string saveStatistics();
 
 // The index of the record for `name`, added if absent; -1 when the table is full.
 int findPlayer(const char* name);
 
-// Counts a finished game for each participant that is a person, then saves.
-void updateStatistics(const Game& game, int blackCount, int whiteCount);
+// Reads the file afresh, counts a finished game for each participant that is
+// a person, and saves. "" on success, else the reason; a file that could not
+// be read is left as it is.
+std::string updateStatistics(const Game& game, int blackCount, int whiteCount);
 
 // Orders the table for display: score, then wins, then fewer losses.
 void sortPlayers();

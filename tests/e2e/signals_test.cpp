@@ -10,10 +10,10 @@
 
 #include "journey.h"
 #include "pty_session.h"
+#include "support/expected_bytes.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string RESET = "\x1b[0m";
 const std::string SHOW_CURSOR = "\x1b[?25h";
 const std::string HIDE_CURSOR = "\x1b[?25l";

@@ -14,12 +14,12 @@
 #include "play/turn_loop.h"
 #include "records/statistics.h"
 #include "support/board_fixture.h"
+#include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string BOARD_START = "\x1b[H\x1b[36m   0";
 const char* const SAVED_4 = "4\n0\n1\nAnn\n0\nBob\n0\n B  \n BB \n BW \n    \n";
 

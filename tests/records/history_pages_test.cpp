@@ -9,12 +9,11 @@
 
 #include "console/console.h"
 #include "records/history.h"
+#include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-const std::string CLEAR = "\x1b[2J\x1b[H";
 
 // Record n of a fixture log: Pn beat Qn.
 std::string record(int n) {

@@ -86,7 +86,7 @@ TEST(History, AppendsFiveLinesNamingTheWinner) {
     const std::regex date(
         "Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
         "[ 0-3][0-9] [012][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.winner);
         EXPECT_TRUE(std::regex_match(lines[5 * i], date)) << lines[5 * i];
@@ -139,6 +139,12 @@ TEST(History, PagesThroughTwelveRecordsNewestFirst) {
     EXPECT_EQ(term.keysLeft(), 0u);
 }
 
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
 TEST(History, ShowsOnlyCompleteRecordsAndAtMostAThousand) {
     struct Case {
         const char* what;
@@ -151,7 +157,9 @@ TEST(History, ShowsOnlyCompleteRecordsAndAtMostAThousand) {
     const Case cases[] = {
         {"last separator missing", noSeparator, 2, {2, 1}},
         {"lines after the last separator", records(1, 2) + unfinished, 2, {2, 1}},
-        {"over a thousand", records(1, 1003), 1000, {1000, 999, 998, 997, 996}},
+        {"over a thousand: the newest", records(1, 1003), 1000, {1003, 1002, 1001, 1000, 999}},
+        {"CR LF line ends", crlf(records(1, 2)), 2, {2, 1}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + records(1, 2), 2, {2, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,6 +173,23 @@ TEST(History, ShowsOnlyCompleteRecordsAndAtMostAThousand) {
         EXPECT_EQ(pages[0].rfind(header(c.total, 1, (c.total + 4) / 5), 0), 0u);
         EXPECT_EQ(recordsOn(pages[0]), c.firstPage);
     }
+}
+
+// The last page of a long log ends at the oldest record kept: the newest
+// thousand are 6 to 1005.
+TEST(History, TheLastPageOfALongLogHoldsTheOldestOfTheNewestThousand) {
+    TempDir dir;
+    writeFile(HISTORY_FILE, records(1, 1005));
+    ScriptedTerminal term;
+    std::vector<int> keys;
+    for (int i = 0; i < 200; ++i) keys.insert(keys.end(), {0, 77});
+    keys.push_back('q');
+    term.keys(keys);
+    gameHistory();
+    const std::vector<std::string> pages = pagesShown(term.output());
+    ASSERT_EQ(pages.size(), 201u);
+    EXPECT_EQ(pages.back().rfind(header(1000, 200, 200), 0), 0u);
+    EXPECT_EQ(recordsOn(pages.back()), (std::vector<int>{10, 9, 8, 7, 6}));
 }
 
 TEST(History, SaysSoWhenThereIsNothingToShow) {

@@ -9,12 +9,12 @@
 
 #include "console/console.h"
 #include "records/statistics.h"
+#include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-const std::string CLEAR = "\x1b[2J\x1b[H";
 const std::string HEADING =
     "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n" +
     std::string(68, '-') + "\n";

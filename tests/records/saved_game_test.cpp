@@ -4,16 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "rules/rules.h"
 #include "support/board_fixture.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-#ifndef _WIN32
-#include <unistd.h>  // geteuid
-#endif
 
 namespace fs = std::filesystem;
 
@@ -168,6 +166,30 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
         {"hints 2", "4\n2\n1\nAnn\n1\nBob\n1\n" + board, "1 0 [] 0 [] 0 " + empty},
         {"hints not a number", "4\nx\n1\nAnn\n1\nBob\n1\n" + board, "0 0 [] 0 [] 0 " + empty},
         {"the file ends after the hints", "4\n1\n", "1 0 [] 0 [] 0 " + empty},
+        // The skip after the side to move takes at most 1024 characters: a
+        // line of 1023 after it goes whole, one of 1025 leaves its "\n" for
+        // the first name.
+        {"a header line that the skip takes whole",
+         "4\n1\n1" + std::string(1022, ' ') + "\nAnn\n1\nBob\n0\n" + board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"a header line over 1024 characters",
+         "4\n1\n1" + std::string(1020, ' ') + "junk\nAnn\n1\nBob\n0\n" + board,
+         "1 1 [] 0 [] 0 " + empty},
+        // A "\r" before each "\n" is no part of the line, so a name of 31
+        // characters still fits; a byte-order mark starts nothing.
+        {"CR LF line ends",
+         "4\r\n1\r\n1\r\n" + a31 + "\r\n1\r\nBob\r\n0\r\nB W \r\n WB \r\n BW \r\nWWWW",
+         "1 1 [" + a31 + "] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"several returns before a line end", "4\n1\n1\nAnn\r\r\n1\nBob\n0\n" + board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
+        {"a name cut at 31 characters among returns",
+         "4\n1\n1\nAnn" + std::string(40, '\r') + "x\n1\nBob\n0\n" + board,
+         "1 1 [Ann] 0 [] 0 " + empty},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "4\n1\n1\nAnn\n1\nBob\n0\n" +
+             board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,42 +203,42 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
     }
 }
 
-// A save that cannot complete leaves the previous one byte for byte.
+#ifndef _WIN32
+// A save that cannot complete (here a disk that fills part-way through the
+// temporary) leaves the previous one byte for byte, and no temporary.
 TEST(SavedGame, AFailedSaveKeepsTheOldFileWhole) {
-    const std::string old =
-        "6\n0\n1\nCid\n0\nDee\n1\n      \n      \n  WB  \n  BW  \n      \n      \n";
+    const std::string old = "6\n0\n1\nCid\n0\nDee\n1\n";
     Game game;
     initializeGame(game, GameConfig{4, true}, person("Ann"), person("Bob"));
-
-    // A folder where the temporary should go: opening it fails even for root.
     TempDir dir;
     writeFile(SAVED_GAME_FILE, old);
-    fs::create_directory(temporaryFileFor(SAVED_GAME_FILE));
-    saveCurrentGame(game);
+    EXPECT_TRUE(inChild(
+        [&] {
+            limitFileSize(old.size());
+            EXPECT_EQ(saveCurrentGame(game), "saved_game.txt: File too large");
+        },
+        false));
     EXPECT_EQ(readFile(SAVED_GAME_FILE), old);
-    Game loaded{};
-    ASSERT_TRUE(loadSavedGame(loaded));
-    EXPECT_STREQ(loaded.player[0].name, "Cid");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
 TEST(SavedGame, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a folder's permissions do not stop file creation here";
-#else
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempDir dir;
     writeFile(SAVED_GAME_FILE, EXAMPLE);
+    handOver(SAVED_GAME_FILE);
+    handOver(dir.path);
     fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
     Game game;
     initializeGame(game, GameConfig{8, false}, person("Cid"), computer());
-    saveCurrentGame(game);
+    EXPECT_TRUE(
+        inChild([&] { EXPECT_EQ(saveCurrentGame(game), "saved_game.txt: Permission denied"); }));
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(SAVED_GAME_FILE), EXAMPLE);
-#endif
 }
+#endif
 
-// The temporary is written but cannot be renamed over a folder of the same
-// name: the save gives up and leaves nothing behind.
+// A folder in place of the file: the save gives up, touches nothing and leaves
+// no temporary behind.
 TEST(SavedGame, AFailedRenameLeavesNoTemporary) {
     TempDir dir;
     fs::create_directory(SAVED_GAME_FILE);

@@ -9,14 +9,11 @@
 
 #include "console/console.h"
 #include "support/board_fixture.h"
+#include "support/child_process.h"
 #include "support/expected_bytes.h"
 #include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
-
-#ifndef _WIN32
-#include <unistd.h>  // geteuid
-#endif
 
 namespace fs = std::filesystem;
 
@@ -98,10 +95,28 @@ TEST_F(Statistics, RowsAreRankedColouredAndRated) {
             "  0   " + cells + "  0.0%  " + RESET + "\n",
     };
     EXPECT_EQ(leaderboard(), CLEAR + HEADING + rows[0] + rows[1] + rows[2] + rows[3] + PROMPT);
-    // The ranking stays in the table and reaches the file at the next save.
+    // The ranking stays in the table, and saveStatistics writes the table as
+    // it stands.
     saveStatistics();
     EXPECT_EQ(readFile(STATS_FILE),
               "Ann 50 3 4 0 7\nBob 40 0 0 0 0\nCid 30 1 0 0 1\nDan 20 0 1 0 1\n");
+}
+
+// The leaderboard and every finished game start from the file as it is now:
+// games another copy recorded, a line added by hand, a deleted file. So a
+// game keeps the file's own order, whatever the screen sorted.
+TEST_F(Statistics, TheScreenAndEachGameReadTheFileAfresh) {
+    load("Dan 20 0 1 0 1\n");
+    writeFile(STATS_FILE, "Dan 20 0 1 0 1\nAnn 50 3 4 0 7\n");
+    EXPECT_NE(leaderboard().find("      Ann       "), std::string::npos);
+    EXPECT_EQ(table(), "Ann 50 3 4 0 7\nDan 20 0 1 0 1\n");
+    updateStatistics(match(person("Cid"), computer()), 40, 24);
+    EXPECT_EQ(readFile(STATS_FILE), "Dan 20 0 1 0 1\nAnn 50 3 4 0 7\nCid 40 1 0 0 1\n");
+
+    fs::remove(STATS_FILE);
+    EXPECT_EQ(leaderboard(), CLEAR + HEADING + PROMPT);
+    updateStatistics(match(person("Cid"), computer()), 40, 24);
+    EXPECT_EQ(readFile(STATS_FILE), "Cid 40 1 0 0 1\n");
 }
 
 TEST_F(Statistics, SortsByScoreThenWinsThenFewerLosses) {
@@ -171,6 +186,14 @@ TEST_F(Statistics, LoadsGroupsOfSixUntilOneFails) {
         {"a number out of range", "Ann 40 1 0 0 1\nBob 2147483648 0 1 0 1\n", "Ann 40 1 0 0 1\n"},
         {"negative and extreme numbers", "Ann -2147483648 2147483647 0 0 -1\n",
          "Ann -2147483648 2147483647 0 0 -1\n"},
+        {"a byte-order mark before a later name",
+         "Ann 40 1 0 0 1\n\xEF\xBB\xBF"
+         "Bob 24 0 1 0 1\n",
+         "Ann 40 1 0 0 1\nBob 24 0 1 0 1\n"},
+        {"CR LF and a byte-order mark",
+         "\xEF\xBB\xBF"
+         "Ann 40 1 0 0 1\r\nBob 24 0 1 0 1\r\n",
+         "Ann 40 1 0 0 1\nBob 24 0 1 0 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,28 +321,36 @@ TEST_F(Statistics, CountersAtTheirLimitDoNotWrap) {
     EXPECT_EQ(players[0].games, INT32_MAX);
 }
 
+#ifndef _WIN32
+// A save that cannot complete (a disk that fills part-way through) leaves the
+// old file byte for byte; the table still counts the game.
 TEST_F(Statistics, AFailedSaveKeepsTheOldFileWhole) {
     const std::string old = "Cid 5 0 1 0 1\n";
     load(old);
-    // A folder where the temporary should go: opening it fails even for root.
-    fs::create_directory(temporaryFileFor(STATS_FILE));
-    updateStatistics(match(person("Ann"), person("Cid")), 40, 24);
-    EXPECT_EQ(table(), "Cid 29 0 2 0 2\nAnn 40 1 0 0 1\n");
+    EXPECT_TRUE(inChild(
+        [&] {
+            limitFileSize(old.size());
+            EXPECT_EQ(updateStatistics(match(person("Ann"), person("Cid")), 40, 24),
+                      "stats.txt: File too large");
+            EXPECT_EQ(table(), "Cid 29 0 2 0 2\nAnn 40 1 0 0 1\n");
+        },
+        false));
     EXPECT_EQ(readFile(STATS_FILE), old);
 }
 
 TEST_F(Statistics, ASaveIntoAReadOnlyFolderKeepsTheOldFileWhole) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a folder's permissions do not stop file creation here";
-#else
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     const std::string old = "Cid 5 0 1 0 1\n";
     load(old);
+    handOver(STATS_FILE);
+    handOver(dir.path);
     fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
-    updateStatistics(match(person("Ann"), person("Cid")), 40, 24);
+    EXPECT_TRUE(inChild([&] {
+        EXPECT_EQ(updateStatistics(match(person("Ann"), person("Cid")), 40, 24),
+                  "stats.txt: Permission denied");
+    }));
     fs::permissions(dir.path, fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(readFile(STATS_FILE), old);
-#endif
 }
+#endif
 
 }  // namespace

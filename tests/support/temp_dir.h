@@ -20,5 +20,6 @@ void writeFile(const std::string& name, const std::string& contents);
 // The whole file, or "" when it does not exist.
 std::string readFile(const std::string& name);
 bool fileExists(const std::string& name);
-// The temporary file a rewrite of `path` by this process goes through.
+// The name a temporary for `path` could once be guessed by: the file's name,
+// this process's id and ".tmp". Tests plant things there.
 std::string temporaryFileFor(const std::string& path);

@@ -1,0 +1,224 @@
+// The files in the real program when things go wrong: what a player sees when
+// a file cannot be written, two copies sharing their files, hand edits and a
+// deletion under a running copy, a full disk, a folder the player may not
+// write, and a log of more than a thousand games.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../support/child_process.h"
+#include "journey.h"
+#include "pty_session.h"
+#include "rules/rules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Move = std::pair<int, int>;
+
+// A line of 4 by 4 play, first legal square first, in which no side is ever
+// skipped before the end, so no pause slows the test down.
+bool findQuickGame(Game game, std::vector<Move>& moves) {
+    const char disk = diskToMove(game);
+    if (!hasAnyValidMove(game, disk)) return !hasAnyValidMove(game, opponentDisk(disk));
+    for (int r = 0; r < game.size; ++r) {
+        for (int c = 0; c < game.size; ++c) {
+            if (!isValidMove(game, r, c, disk)) continue;
+            Game next = game;
+            applyMove(next, r, c, disk);
+            next.currentPlayer = 1 - next.currentPlayer;
+            moves.emplace_back(r, c);
+            if (findQuickGame(next, moves)) return true;
+            moves.pop_back();
+        }
+    }
+    return false;
+}
+
+Game quickOpening() {
+    Game game{};
+    initializeGame(game, GameConfig{4, false}, Player{}, Player{});
+    return game;
+}
+
+// From the menu: a whole two-player game on the 4 by 4 board. Returns the
+// result screen from "Game Over!" to the prompt, and leaves the prompt
+// waiting for its key.
+std::string finishGame(PtySession& session, const std::string& first, const std::string& second) {
+    std::vector<Move> moves;
+    EXPECT_TRUE(findQuickGame(quickOpening(), moves));
+    startTwoPlayerGame(session, first, second, 4, false);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i > 0) session.readUntil(turnLine(i % 2 == 0 ? first : second, i % 2 == 0 ? 'B' : 'W'));
+        session.send(placeAt(moves[i].first, moves[i].second, static_cast<int>(i)));
+    }
+    session.readUntil("Game Over!");
+    return "Game Over!" + session.readUntil(onWire("Press any key to return to menu...\n"));
+}
+
+// The line the result screen shows for a file that could not be written.
+std::string notRecorded(const std::string& reason) {
+    return onWire("Could not record this game: " + reason + "\n");
+}
+
+const std::string RECORDED_PROMPT = onWire("Press any key to return to menu...\n");
+
+// The result line then straight to the prompt: nothing failed.
+bool recordedQuietly(const std::string& result) {
+    return result.size() > RECORDED_PROMPT.size() + 3 &&
+           result.compare(result.size() - RECORDED_PROMPT.size() - 3, 3, "!\r\n") == 0;
+}
+
+void leaveResult(PtySession& session) {
+    session.send(" ");
+    session.readUntil(menuDrawn());
+}
+
+void quitAndSave(PtySession& session) {
+    session.send("q");
+    typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
+    typeLine(session, "Do you wanna save the game? (Y/N): ", "Y");
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// Folders in place of the three files: the program says what it could not
+// write, waits where it says so, and goes on.
+TEST(E2eRecords, FilesThatCannotBeWrittenAreNamedOnScreen) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    for (const char* name : {"saved_game.txt", "game_history.txt", "stats.txt"}) {
+        fs::create_directory(session.dir + "/" + name);
+    }
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    quitAndSave(session);
+    session.readUntil(
+        onWire("Could not save the game: saved_game.txt: not a regular file\n"
+               "Press any key to continue...\n"));
+    // The key is taken by that wait: at the menu, 's' would select "Load Game".
+    session.send("s");
+    session.readUntil(menuDrawn());
+
+    const std::string result = finishGame(session, "Ann", "Bob");
+    const std::string failures = notRecorded("game_history.txt: not a regular file") +
+                                 notRecorded("stats.txt: not a regular file") + RECORDED_PROMPT;
+    ASSERT_GE(result.size(), failures.size());
+    EXPECT_EQ(result.substr(result.size() - failures.size()), failures);
+    EXPECT_EQ(result[result.size() - failures.size() - 3], '!') << "not after the winner line";
+    leaveResult(session);
+
+    openEntry(session, 4);  // the leaderboard of a table that cannot be read: empty
+    const std::string board = session.readUntil("Press any key to return...");
+    EXPECT_NE(board.find(onWire(std::string(68, '-') + "\n\nPress")), std::string::npos);
+    session.send(" ");
+    session.readUntil(menuDrawn());
+    openEntry(session, 3);
+    session.readUntil(onWire("No game history found.\n"));
+}
+
+// Two copies playing at once over the same files (the second reaches them
+// through links of its own), a line added by hand and the table deleted while
+// they run: each finished game counts into the file as it is.
+TEST(E2eRecords, TwoCopiesLoseNoGameAndHandEditsStay) {
+    PtySession first;
+    PtySession second;
+    first.readUntil(menuDrawn());
+    second.readUntil(menuDrawn());
+    for (const char* name : {"game_history.txt", "stats.txt"}) {
+        fs::create_symlink(first.dir + "/" + name, second.dir + "/" + name);
+    }
+    EXPECT_TRUE(recordedQuietly(finishGame(first, "Ann", "Bob")));
+    leaveResult(first);
+    std::ofstream(first.dir + "/stats.txt", std::ios::app) << "Zed 1 0 0 0 1\n";
+    EXPECT_TRUE(recordedQuietly(finishGame(second, "Cid", "Dee")));
+    leaveResult(second);
+
+    const std::string table = first.file("stats.txt");
+    for (const char* name : {"\nAnn ", "\nBob ", "\nZed 1 0 0 0 1\n", "\nCid ", "\nDee "}) {
+        EXPECT_NE(("\n" + table).find(name), std::string::npos) << name << " lost: " << table;
+    }
+    EXPECT_EQ(count(first.file("game_history.txt"), "------------------------\n"), 2);
+    EXPECT_TRUE(fs::is_symlink(second.dir + "/stats.txt"));
+
+    fs::remove(first.dir + "/stats.txt");
+    finishGame(first, "Eve", "Fay");
+    leaveResult(first);
+    EXPECT_EQ(count(first.file("stats.txt"), "\n"), 2);
+    EXPECT_EQ(first.file("stats.txt").find("Ann"), std::string::npos);
+}
+
+// A disk that fills during the record: the screen says so, and the log keeps
+// no torn record for the next game to glue onto.
+TEST(E2eRecords, AFullDiskIsToldAndTearsNoRecord) {
+    EXPECT_TRUE(inChild(
+        [] {
+            limitFileSize(60);  // the game's record is longer; its table line is not
+            PtySession session;
+            session.readUntil(menuDrawn());
+            const std::string result = finishGame(session, "Ann", "Bob");
+            EXPECT_NE(result.find(notRecorded("game_history.txt: File too large")),
+                      std::string::npos)
+                << result;
+            EXPECT_EQ(session.file("game_history.txt"), "");
+            EXPECT_NE(session.file("stats.txt").find("Ann"), std::string::npos);
+        },
+        false));
+}
+
+// As an ordinary user in a folder that user may not write: the save is
+// refused aloud, and no saved game appears.
+TEST(E2eRecords, ASaveIntoAReadOnlyFolderIsRefusedAloud) {
+    EXPECT_TRUE(inChild([] {
+        PtySession session;
+        session.readUntil(menuDrawn());
+        ASSERT_EQ(chmod(session.dir.c_str(), 0555), 0);
+        startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+        quitAndSave(session);
+        session.readUntil(
+            onWire("Could not save the game: saved_game.txt: Permission denied\n"
+                   "Press any key to continue...\n"));
+        session.send(" ");
+        session.readUntil(menuDrawn());
+        chmod(session.dir.c_str(), 0755);
+        EXPECT_FALSE(session.hasFile("saved_game.txt"));
+    }));
+}
+
+// After a log of 1005 games, a new game is the first the viewer shows.
+TEST(E2eRecords, TheNewestGameLeadsALogOfOverAThousand) {
+    PtySession session(40, 80);  // tall enough for five records a page
+    session.readUntil(menuDrawn());
+    {
+        std::ofstream log(session.dir + "/game_history.txt");
+        for (int n = 1; n <= 1005; ++n) {
+            log << "Date: Mon Jan  1 00:00:00 2024\nPlayer 1: P" << n
+                << " | Score: 40\nPlayer 2: Q | Score: 24\nWinner: P" << n
+                << "\n------------------------\n";
+        }
+    }
+    finishGame(session, "Ann", "Bob");
+    leaveResult(session);
+    openEntry(session, 3);
+    const std::string page = session.readUntil(onWire("← Prev | → Next | Q Back\n"));
+    EXPECT_NE(page.find(onWire("Total Records: 1000\nPage 1 / 200\n\n")), std::string::npos);
+    const std::size_t newest = page.find("Player 1: Ann");
+    EXPECT_NE(newest, std::string::npos);
+    EXPECT_LT(newest, page.find("Player 1: P1005 "));
+    session.send("q");
+    session.readUntil(menuDrawn());
+}
+
+}  // namespace

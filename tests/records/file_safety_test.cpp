@@ -1,0 +1,285 @@
+// The three files in a folder that cannot be trusted: things that are not
+// files, links of the player's own and of someone else, names planted where
+// a temporary could go, permissions, a full disk and a second copy of the
+// program.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "records/history.h"
+#include "records/saved_game.h"
+#include "records/statistics.h"
+#include "rules/rules.h"
+#include "support/board_fixture.h"
+#include "support/child_process.h"
+#include "support/expected_bytes.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Game annAgainstBob() {
+    Game game;
+    initializeGame(game, GameConfig{4, false}, person("Ann"), person("Bob"));
+    return game;
+}
+
+// One of the three files: its name, a read that tells whether anything was
+// read, a write that gives its reason, and text that a read would take.
+struct GameFile {
+    const char* name;
+    std::function<bool()> read;
+    std::function<std::string()> write;
+    std::string sample;
+};
+
+std::vector<GameFile> gameFiles() {
+    return {
+        {SAVED_GAME_FILE,
+         [] {
+             Game game{};
+             return loadSavedGame(game);
+         },
+         [] { return saveCurrentGame(annAgainstBob()); },
+         "4\n0\n0\nEve\n0\nMal\n0\n    \n WB \n BW \n    \n"},
+        {HISTORY_FILE,
+         [] {
+             ScriptedTerminal term;
+             term.keys({'q'});
+             gameHistory();
+             return term.output() != CLEAR + "No game history found.\n";
+         },
+         [] { return saveGameHistory(annAgainstBob(), 10, 6); },
+         "Date: x\nPlayer 1: Eve | Score: 9\nPlayer 2: Mal | Score: 7\nWinner: Eve\n"
+         "------------------------\n"},
+        {STATS_FILE,
+         [] {
+             std::string reason;
+             return readStatistics(reason) && playerCount > 0;
+         },
+         [] { return updateStatistics(annAgainstBob(), 10, 6); }, "Eve 9 1 0 0 1\n"},
+    };
+}
+
+std::string notRegular(const char* name) {
+    return std::string(name) + ": not a regular file";
+}
+
+// A directory, a FIFO and a device (through a link of the player's own) in
+// place of each file: nothing is read, nothing hangs, every write is refused
+// with its reason, and the thing stays what it was.
+TEST(HostileFolder, WhatIsNotARegularFileIsNeitherReadNorWritten) {
+    using Make = std::function<void(const char*)>;
+    const std::pair<const char*, Make> kinds[] = {
+        {"directory", [](const char* name) { fs::create_directory(name); }},
+        {"fifo", [](const char* name) { ASSERT_EQ(mkfifo(name, 0666), 0); }},
+        {"device", [](const char* name) { fs::create_symlink("/dev/zero", name); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        for (const GameFile& file : gameFiles()) {
+            SCOPED_TRACE(std::string(kind) + " as " + file.name);
+            TempDir dir;
+            make(file.name);
+            const fs::file_type type = fs::status(file.name).type();
+            EXPECT_FALSE(file.read());
+            EXPECT_EQ(file.write(), notRegular(file.name));
+            EXPECT_EQ(fs::status(file.name).type(), type);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+        }
+    }
+}
+
+// A link of the player's own is read through, and written at its target: a
+// file replaced there, the log appended there, and the link stays.
+TEST(HostileFolder, ALinkOfThePlayersOwnIsFollowed) {
+    for (const GameFile& file : gameFiles()) {
+        SCOPED_TRACE(file.name);
+        TempDir dir;
+        fs::create_directory("keep");
+        writeFile("keep/target", file.sample);
+        fs::create_symlink("keep/target", file.name);
+        EXPECT_TRUE(file.read());
+        EXPECT_EQ(file.write(), "");
+        EXPECT_TRUE(fs::is_symlink(file.name));
+        const std::string written = readFile("keep/target");
+        EXPECT_NE(written, file.sample);
+        EXPECT_NE(written.find("Ann"), std::string::npos) << written;
+        EXPECT_EQ(std::distance(fs::directory_iterator("keep"), fs::directory_iterator()), 1);
+    }
+}
+
+// A link planted by another user (as stats.txt -> ~/.bashrc in a shared
+// folder) is not followed: the file it aims at is neither read nor written.
+TEST(HostileFolder, ALinkOfSomeoneElseIsNotFollowed) {
+    if (!runningAsRoot()) GTEST_SKIP() << "only root can give a link to another user";
+    for (const GameFile& file : gameFiles()) {
+        SCOPED_TRACE(file.name);
+        TempDir dir;
+        writeFile("victim", file.sample);
+        fs::create_symlink("victim", file.name);
+        ASSERT_EQ(lchown(file.name, OTHER_UID, OTHER_GID), 0);
+        EXPECT_FALSE(file.read());
+        EXPECT_EQ(file.write(), notRegular(file.name));
+        EXPECT_EQ(readFile("victim"), file.sample);
+        EXPECT_TRUE(fs::is_symlink(file.name));
+    }
+}
+
+// Links at the names a temporary used to take (the file's name, the process
+// id, ".tmp") and a folder at another: the save goes through and none of them
+// is touched.
+TEST(HostileFolder, NamesPlantedForTheTemporaryAreLeftAlone) {
+    for (const GameFile& file : gameFiles()) {
+        SCOPED_TRACE(file.name);
+        TempDir dir;
+        writeFile("victim", "victim\n");
+        fs::create_symlink("victim", temporaryFileFor(file.name));
+        fs::create_symlink("victim", std::string(file.name) + ".tmp");
+        fs::create_directory(std::string(file.name) + ".XXXXXX");
+        EXPECT_EQ(file.write(), "");
+        EXPECT_NE(readFile(file.name).find("Ann"), std::string::npos);
+        EXPECT_EQ(readFile("victim"), "victim\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5);
+    }
+}
+
+mode_t modeOf(const char* name) {
+    struct stat info {};
+    EXPECT_EQ(stat(name, &info), 0);
+    return info.st_mode & 07777;
+}
+
+// A replaced file keeps its mode; a new one gets what any new file gets, not
+// a temporary's 0600.
+TEST(HostileFolder, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+    struct Case {
+        mode_t existing;  // 0: no file yet
+        mode_t mask;
+        mode_t expected;
+    };
+    const Case cases[] = {{0, 022, 0644}, {0, 027, 0640}, {0604, 022, 0604}, {0660, 077, 0660}};
+    for (const char* name : {SAVED_GAME_FILE, STATS_FILE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.existing));
+            TempDir dir;
+            if (c.existing != 0) {
+                writeFile(name, "");
+                fs::permissions(name, static_cast<fs::perms>(c.existing));
+            }
+            const mode_t previous = umask(c.mask);
+            const std::string reason = name == std::string(SAVED_GAME_FILE)
+                                           ? saveCurrentGame(annAgainstBob())
+                                           : updateStatistics(annAgainstBob(), 10, 6);
+            umask(previous);
+            EXPECT_EQ(reason, "");
+            EXPECT_EQ(modeOf(name), c.expected);
+        }
+    }
+}
+
+// As an ordinary user: what the player may not read or write is left exactly
+// as it is, and the reason says so. A saved game that cannot be read is still
+// replaced by a save the player asks for: it was never read, so nothing of it
+// is lost that was not lost already.
+TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
+    struct Case {
+        const char* what;
+        const char* name;
+        mode_t mode;
+        bool readable;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"stats.txt unreadable", STATS_FILE, 0200, false, false},
+        {"stats.txt read-only", STATS_FILE, 0444, true, false},
+        {"saved_game.txt unreadable", SAVED_GAME_FILE, 0200, false, true},
+        {"saved_game.txt read-only", SAVED_GAME_FILE, 0444, true, false},
+        {"game_history.txt unreadable", HISTORY_FILE, 0200, false, true},
+        {"game_history.txt read-only", HISTORY_FILE, 0444, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        handOver(dir.path);
+        for (const GameFile& file : gameFiles()) {
+            if (file.name != std::string(c.name)) continue;
+            writeFile(file.name, file.sample);
+            handOver(file.name);
+            fs::permissions(file.name, static_cast<fs::perms>(c.mode));
+            EXPECT_TRUE(inChild([&] {
+                EXPECT_EQ(file.read(), c.readable);
+                EXPECT_EQ(file.write(),
+                          c.writable ? "" : std::string(c.name) + ": Permission denied");
+            }));
+            EXPECT_EQ(readFile(file.name) == file.sample, !c.writable);
+            EXPECT_EQ(modeOf(file.name), c.mode);
+        }
+    }
+}
+
+// A log the player may not write still lets the game into the statistics.
+TEST(HostileFolder, AnUnwritableLogStillLetsTheGameBeCounted) {
+    TempDir dir;
+    fs::create_directory(HISTORY_FILE);
+    EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6),
+              std::vector<std::string>{notRegular(HISTORY_FILE)});
+    EXPECT_EQ(readFile(STATS_FILE), "Ann 10 1 0 0 1\nBob 6 0 1 0 1\n");
+}
+
+// A disk that fills part-way through a record: the log is cut back to what it
+// was, so the next record does not glue onto a torn one.
+TEST(HostileFolder, ARecordIsWholeOrAbsent) {
+    TempDir dir;
+    const std::string old = historyRecord(annAgainstBob(), 10, 6);
+    writeFile(HISTORY_FILE, old);
+    EXPECT_TRUE(inChild(
+        [&] {
+            limitFileSize(old.size() + 40);
+            EXPECT_EQ(saveGameHistory(annAgainstBob(), 9, 7), "game_history.txt: File too large");
+        },
+        false));
+    EXPECT_EQ(readFile(HISTORY_FILE), old);
+    EXPECT_EQ(saveGameHistory(annAgainstBob(), 9, 7), "");
+    EXPECT_EQ(readFile(HISTORY_FILE), old + historyRecord(annAgainstBob(), 9, 7));
+}
+
+// A copy that finishes a game while another holds the log waits for it, then
+// counts its game into the table as the other left it.
+TEST(HostileFolder, RecordingWaitsForTheLockAndReadsTheTableAfresh) {
+    TempDir dir;
+    const int log = open(HISTORY_FILE, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(flock(log, LOCK_EX), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        const bool recorded = recordFinishedGame(annAgainstBob(), 10, 6).empty();
+        _exit(recorded ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fileExists(STATS_FILE)) << "recorded without the lock";
+    EXPECT_EQ(readFile(HISTORY_FILE), "");
+    writeFile(STATS_FILE, "Zed 1 0 0 0 1\n");
+    flock(log, LOCK_UN);
+    close(log);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(STATS_FILE), "Zed 1 0 0 0 1\nAnn 10 1 0 0 1\nBob 6 0 1 0 1\n");
+    EXPECT_NE(readFile(HISTORY_FILE).find("Winner: Ann\n"), std::string::npos);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,64 @@
+// Part of a test run in a child process: as an ordinary user when the tests
+// run as root (permissions bind no one else), or under a limit the test
+// program itself must not keep. POSIX only.
+#pragma once
+
+#ifndef _WIN32
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+// The other user of these tests: the ordinary player when the tests run as
+// root, and the owner of what "someone else" planted.
+constexpr uid_t OTHER_UID = 65534;  // nobody
+constexpr gid_t OTHER_GID = 65534;
+
+inline bool runningAsRoot() {
+    return geteuid() == 0;
+}
+
+// Gives a folder (or file) the test made to the user the child runs as.
+inline void handOver(const std::filesystem::path& path) {
+    if (runningAsRoot()) {
+        EXPECT_EQ(chown(path.c_str(), OTHER_UID, OTHER_GID), 0) << path;
+    }
+}
+
+// Runs `body` in a child process and waits for it; `ordinaryUser` drops root
+// first. The child reports its own test failures; the result says whether it
+// ran to its end without any.
+inline bool inChild(const std::function<void()>& body, bool ordinaryUser = true) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (ordinaryUser && runningAsRoot() &&
+            (setgroups(0, nullptr) != 0 || setgid(OTHER_GID) != 0 || setuid(OTHER_UID) != 0)) {
+            _exit(2);
+        }
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Files of this process may grow to `bytes` and no further, and a write past
+// it fails with EFBIG instead of killing the process: a full disk, for a
+// child.
+inline void limitFileSize(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, bytes};
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+#endif
