@@ -3,50 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "records/history.h"
 #include "support/expected_bytes.h"
+#include "support/history_log.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// Record n of a fixture log: Pn beat Qn.
-std::string record(int n) {
-    const std::string p = "P" + std::to_string(n);
-    return "Date: Mon Jan  1 00:00:00 2024\nPlayer 1: " + p + " | Score: 40\nPlayer 2: Q" +
-           std::to_string(n) + " | Score: 24\nWinner: " + p + "\n------------------------\n";
-}
-
 void writeLog(int count) {
-    std::string log;
-    for (int n = 1; n <= count; ++n) log += record(n);
-    writeFile(HISTORY_FILE, log);
-}
-
-// The pages drawn, after the viewer's clear on entry; each starts with a clear.
-std::vector<std::string> pagesShown(const std::string& output) {
-    std::vector<std::string> pages;
-    std::size_t at = output.find(CLEAR, CLEAR.size());
-    while (at != std::string::npos) {
-        const std::size_t next = output.find(CLEAR, at + CLEAR.size());
-        pages.push_back(output.substr(at + CLEAR.size(), next - at - CLEAR.size()));
-        at = next;
-    }
-    return pages;
-}
-
-std::vector<int> recordsOn(const std::string& page) {
-    std::vector<int> shown;
-    static const std::regex player1("Player 1: P([0-9]+) ");
-    for (std::sregex_iterator it(page.begin(), page.end(), player1), end; it != end; ++it) {
-        shown.push_back(std::stoi((*it)[1]));
-    }
-    return shown;
+    writeFile(HISTORY_FILE, records(1, count));
 }
 
 std::string pageLine(int page, int pages) {

@@ -8,6 +8,7 @@
 
 #include "support/board_fixture.h"
 #include "support/expected_bytes.h"
+#include "support/history_log.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
@@ -23,43 +24,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     }
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
-}
-
-// Record n of a fixture log: Pn beat Qn.
-std::string record(int n) {
-    const std::string p = "P" + std::to_string(n);
-    return "Date: Mon Jan  1 00:00:00 2024\nPlayer 1: " + p + " | Score: 40\nPlayer 2: Q" +
-           std::to_string(n) + " | Score: 24\nWinner: " + p + "\n------------------------\n";
-}
-
-std::string records(int from, int to) {
-    std::string log;
-    for (int n = from; n <= to; ++n) log += record(n);
-    return log;
-}
-
-// The pages the viewer drew, in order. It clears once on entry and once per page.
-std::vector<std::string> pagesShown(const std::string& output) {
-    std::vector<std::string> pages;
-    EXPECT_EQ(output.rfind(CLEAR + CLEAR, 0), 0u) << "no clear before the first page";
-    std::size_t at = 2 * CLEAR.size();
-    while (at < output.size()) {
-        std::size_t next = output.find(CLEAR, at);
-        if (next == std::string::npos) next = output.size();
-        pages.push_back(output.substr(at, next - at));
-        at = next + CLEAR.size();
-    }
-    return pages;
-}
-
-// The fixture records a page holds, by number, top to bottom.
-std::vector<int> recordsOn(const std::string& page) {
-    std::vector<int> shown;
-    static const std::regex player1("Player 1: P([0-9]+) ");
-    for (std::sregex_iterator it(page.begin(), page.end(), player1), end; it != end; ++it) {
-        shown.push_back(std::stoi((*it)[1]));
-    }
-    return shown;
 }
 
 std::string header(int total, int page, int pages) {
