@@ -240,6 +240,19 @@ void PtySession::send(std::string_view bytes) {
     if (master >= 0) writeAll(master, bytes.data(), bytes.size());
 }
 
+void PtySession::writeAsShell(std::string_view text) {
+    if (master < 0) return;
+    const char* name = ptsname(master);
+    const int terminal = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    if (terminal < 0) {
+        ADD_FAILURE() << "cannot open the terminal's other side";
+        broken = true;
+        return;
+    }
+    writeAll(terminal, text.data(), text.size());
+    close(terminal);
+}
+
 void PtySession::resize(int rows, int cols) {
     winsize window{};
     window.ws_row = static_cast<unsigned short>(rows);

@@ -50,6 +50,10 @@ struct PtySession {
 
     void send(std::string_view bytes);
 
+    // Writes `text` to the terminal as a program on it does, through output
+    // processing: what the stand-in shell shows while the game is stopped.
+    void writeAsShell(std::string_view text);
+
     // Gives the terminal a new size; the kernel tells the game with SIGWINCH.
     void resize(int rows, int cols);
 

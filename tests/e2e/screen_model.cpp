@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <sstream>
+
 namespace {
 
 void appendUtf8(std::string& out, uint32_t code) {
@@ -36,7 +38,60 @@ VTermScreenCell rawCell(VTerm* terminal, int row, int col) {
     return cell;
 }
 
+int onTermProp(VTermProp prop, VTermValue* value, void* user) {
+    ScreenModes& modes = *static_cast<ScreenModes*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) modes.alternate = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORVISIBLE) modes.cursorShown = value->boolean != 0;
+    return 1;
+}
+
+const VTermScreenCallbacks CALLBACKS = [] {
+    VTermScreenCallbacks callbacks{};
+    callbacks.settermprop = onTermProp;
+    return callbacks;
+}();
+
+std::string describe(const ScreenCell& cell) {
+    std::ostringstream text;
+    text << '"' << cell.text << '"' << (cell.bold ? " bold" : "")
+         << (cell.reverse ? " reverse" : "") << " fg " << cell.foreground << " bg "
+         << cell.background;
+    return text.str();
+}
+
 }  // namespace
+
+bool operator==(const ScreenCell& a, const ScreenCell& b) {
+    return a.text == b.text && a.bold == b.bold && a.reverse == b.reverse &&
+           a.foreground == b.foreground && a.background == b.background;
+}
+
+std::string screenDifferences(const ScreenModel& shown, const ScreenModel& expected) {
+    if (shown.height != expected.height || shown.width != expected.width) return "another size";
+    std::ostringstream text;
+    if (shown.alternate() != expected.alternate()) text << "the other screen shown\n";
+    if (shown.cursorShown() != expected.cursorShown()) text << "the cursor shown or hidden\n";
+    const bool cursorMoved =
+        shown.cursorRow() != expected.cursorRow() || shown.cursorCol() != expected.cursorCol();
+    if (shown.cursorShown() && cursorMoved) {
+        text << "cursor at " << shown.cursorRow() << "," << shown.cursorCol() << ", not "
+             << expected.cursorRow() << "," << expected.cursorCol() << "\n";
+    }
+    int listed = 0;
+    for (int row = 0; row < shown.height && listed < 5; ++row) {
+        for (int col = 0; col < shown.width; ++col) {
+            const ScreenCell a = shown.cell(row, col);
+            const ScreenCell b = expected.cell(row, col);
+            if (a == b) continue;
+            text << "row " << row << " col " << col << ": " << describe(a) << ", not "
+                 << describe(b) << "\n  shown:    " << shown.row(row)
+                 << "\n  expected: " << expected.row(row) << "\n";
+            ++listed;
+            break;
+        }
+    }
+    return text.str();
+}
 
 ScreenModel::ScreenModel(int rows, int cols)
     : height(rows), width(cols), terminal(vterm_new(rows, cols)) {
@@ -45,6 +100,7 @@ ScreenModel::ScreenModel(int rows, int cols)
     // The alternate screen is a screen of its own, as in the terminals
     // people use.
     vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_set_callbacks(screen, &CALLBACKS, &modes);
     vterm_screen_reset(screen, 1);
 }
 

@@ -21,6 +21,12 @@ struct ScreenCell {
     int background = -1;
 };
 
+// The terminal's modes the game sets that change what a player sees.
+struct ScreenModes {
+    bool alternate = false;
+    bool cursorShown = true;
+};
+
 struct ScreenModel {
     ScreenModel(int rows, int cols);
     ~ScreenModel();
@@ -42,6 +48,9 @@ struct ScreenModel {
     // Where the text cursor stands, from 0.
     int cursorRow() const;
     int cursorCol() const;
+    // The alternate screen is shown, not the normal one.
+    bool alternate() const { return modes.alternate; }
+    bool cursorShown() const { return modes.cursorShown; }
 
     int height;
     int width;
@@ -49,4 +58,13 @@ struct ScreenModel {
 private:
     VTerm* terminal;
     std::size_t fed = 0;  // how much of the session's output is rendered
+    ScreenModes modes;
 };
+
+bool operator==(const ScreenCell& a, const ScreenCell& b);
+
+// Where `shown` differs from `expected` cell by cell (text and attributes),
+// in size, in the screen shown or in the cursor (its place counts only when
+// it is shown); a few differences at most, "" when the two look alike to a
+// player.
+std::string screenDifferences(const ScreenModel& shown, const ScreenModel& expected);

@@ -14,135 +14,9 @@
 #include "pty_session.h"
 #include "rules/rules.h"
 #include "screen_model.h"
+#include "screens.h"
 
 namespace {
-
-struct WindowSize {
-    int rows;
-    int cols;
-};
-
-void PrintTo(const WindowSize& size, std::ostream* out) {
-    *out << size.cols << " by " << size.rows;
-}
-
-constexpr int WHITE = 7;
-constexpr int BLACK = 0;
-constexpr int BLUE = 4;
-
-const std::vector<std::string> BANNER = {
-    "██╗  ██╗ █████╗ ██████╗ ██╗   ██╗ █████╗ ███╗   ██╗███████╗",
-    "██║ ██╔╝██╔══██╗██╔══██╗██║   ██║██╔══██╗████╗  ██║██╔════╝",
-    "█████╔╝ ███████║██████╔╝██║   ██║███████║██╔██╗ ██║█████╗",
-    "██╔═██╗ ██╔══██║██╔══██╗╚██╗ ██╔╝██╔══██║██║╚██╗██║██╔══╝",
-    "██║  ██╗██║  ██║██║  ██║ ╚████╔╝ ██║  ██║██║ ╚████║███████╗",
-    "╚═╝  ╚═╝╚═╝  ╚═╝╚═╝  ╚═╝  ╚═══╝  ╚═╝  ╚═╝╚═╝  ╚═══╝╚══════╝",
-};
-const char* const LABELS[] = {"New Game",     "Load Game",  "Help",
-                              "Game History", "Statistics", "Exit"};
-
-// The rows of the screen as the player should see them; the rest is blank.
-std::vector<std::string> screenOf(std::vector<std::string> shown, int rows) {
-    shown.resize(static_cast<std::size_t>(rows));
-    return shown;
-}
-
-std::vector<std::string> menuScreen(int rows) {
-    std::vector<std::string> shown = BANNER;
-    shown.resize(11);
-    for (const char* label : LABELS) shown.push_back(std::string("    ") + label);
-    return screenOf(shown, rows);
-}
-
-// The board of `game` as rendered text, rows 0 to 2N+1.
-std::vector<std::string> boardRows(const Game& game) {
-    const int n = game.size;
-    const auto rule = [n](const char* left, const char* join, const char* right) {
-        std::string line = left;
-        for (int c = 0; c < n; ++c) line += std::string("───") + (c < n - 1 ? join : "");
-        return line + right;
-    };
-    std::string header = "  ";
-    for (int c = 0; c < n; ++c) header += " " + std::to_string(c) + "  ";
-    std::vector<std::string> shown = {header.erase(header.find_last_not_of(' ') + 1),
-                                      rule("  ┌", "┬", "┐")};
-    for (int r = 0; r < n; ++r) {
-        std::string line = std::to_string(r) + " │";
-        for (int c = 0; c < n; ++c) {
-            const char square = game.board[r][c];
-            line += std::string(" ") + (square == 'B' ? "●" : square == 'W' ? "○" : " ") + " │";
-        }
-        shown.push_back(line);
-        shown.push_back(r < n - 1 ? rule("  ├", "┼", "┤") : rule("  └", "┴", "┘"));
-    }
-    return shown;
-}
-
-// Record n of a fixture log: Pn beat Qn.
-std::vector<std::string> recordLines(int n) {
-    return {"Date: Mon Jan  1 00:00:00 2024", "Player 1: P" + std::to_string(n) + " | Score: 40",
-            "Player 2: Q" + std::to_string(n) + " | Score: 24", "Winner: P" + std::to_string(n),
-            "------------------------"};
-}
-
-std::string historyLog(int count) {
-    std::string log;
-    for (int n = 1; n <= count; ++n) {
-        for (const std::string& line : recordLines(n)) log += line + "\n";
-    }
-    return log;
-}
-
-// A history page showing records `newest` down to `oldest`.
-std::vector<std::string> historyScreen(int total, int page, int pages, int newest, int oldest,
-                                       int rows) {
-    std::vector<std::string> shown = {
-        "===== GAME HISTORY =====", "Total Records: " + std::to_string(total),
-        "Page " + std::to_string(page) + " / " + std::to_string(pages), ""};
-    for (int n = newest; n >= oldest; --n) {
-        for (const std::string& line : recordLines(n)) shown.push_back(line);
-        shown.push_back("");
-    }
-    shown.push_back("---------------------------------");
-    shown.push_back("← Prev | → Next | Q Back");
-    return screenOf(shown, rows);
-}
-
-// Players "P1".."P<count>" in rank order, one game each.
-std::string statsFile(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += "P" + std::to_string(i) + " " + std::to_string(1000 - i) + " 1 0 0 1\n";
-    }
-    return text;
-}
-
-std::string centered(const std::string& text, int width) {
-    const int pad = width - static_cast<int>(text.size());
-    if (pad <= 0) return text;
-    return std::string(pad / 2, ' ') + text + std::string(pad - pad / 2, ' ');
-}
-
-std::string playerRow(int rank) {
-    std::string row = centered(std::to_string(rank), 6) + centered("P" + std::to_string(rank), 16) +
-                      centered(std::to_string(1000 - rank), 10) + centered("1", 6) +
-                      centered("0", 6) + centered("0", 6) + centered("1", 10) +
-                      centered("100.0%", 8);
-    return row.erase(row.find_last_not_of(' ') + 1);
-}
-
-// The leaderboard showing ranks `first` to `last`, with a page line when
-// `pages` is over one.
-std::vector<std::string> leaderboardScreen(int first, int last, int page, int pages, int rows) {
-    std::vector<std::string> shown = {
-        "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate",
-        std::string(68, '-')};
-    for (int rank = first; rank <= last; ++rank) shown.push_back(playerRow(rank));
-    if (pages > 1) shown.push_back("Page " + std::to_string(page) + " / " + std::to_string(pages));
-    shown.push_back("");
-    shown.push_back("Press any key to return...");
-    return screenOf(shown, rows);
-}
 
 // Sets NO_COLOR for the game started in its scope.
 struct NoColorSet {
@@ -195,12 +69,6 @@ TEST_P(E2eScreen, WithNoColorTheChoiceIsInReverseVideo) {
         EXPECT_TRUE(cell.bold);
         EXPECT_EQ(cell.reverse, row == 11);
     }
-}
-
-// The largest board the window holds with its status rows: 8 by 8 at 24
-// rows, 10 by 10 at 40.
-int boardSizeFor(int rows) {
-    return rows >= 28 ? 10 : 8;
 }
 
 TEST_P(E2eScreen, ABoardWithItsCursorAndTurnLine) {
