@@ -40,6 +40,11 @@ struct TerminalState {
     // Set with each byte written to the pipe, so a read need not poll the
     // pipe a second time to learn of a signal that came with the input.
     volatile std::sig_atomic_t redrawPending = 0;
+    // The window's rows, asked of the terminal again only after a resize or
+    // a stop, since every frame wants to know them.
+    volatile std::sig_atomic_t sizeMayHaveChanged = 1;
+    bool trackingSize = false;
+    int rows = 0;
 };
 
 TerminalState state;
@@ -173,6 +178,7 @@ void onSuspend(int) {
 // to the alternate screen, unless still there. Then redraw.
 void onContinue(int) {
     const int savedErrno = errno;
+    state.sizeMayHaveChanged = 1;
     if (inForeground()) {
         applyMode(state.lineMode != 0);
         writeRaw(HIDE_CURSOR);
@@ -183,6 +189,7 @@ void onContinue(int) {
 }
 
 void onResize(int) {
+    state.sizeMayHaveChanged = 1;
     askForRedraw();
 }
 
@@ -207,6 +214,7 @@ void installSignalHandlers() {
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
         installHandler(SIGWINCH, onResize, SA_RESTART);
+        state.trackingSize = true;
     }
 }
 
@@ -300,10 +308,17 @@ void terminalEndLine() {
 }
 
 int terminalRows() {
+    if (state.trackingSize && state.sizeMayHaveChanged == 0) return state.rows;
+    state.sizeMayHaveChanged = 0;
     winsize size{};
-    if (ioctl(OUTPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-    if (ioctl(INPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-    return 0;
+    if (ioctl(OUTPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
+        state.rows = size.ws_row;
+    } else if (ioctl(INPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
+        state.rows = size.ws_row;
+    } else {
+        state.rows = 0;
+    }
+    return state.rows;
 }
 
 void terminalExit(int exitStatus) {

@@ -18,8 +18,23 @@ namespace {
 // What a person's turn ends in: a chosen square, or leaving the game.
 enum class TurnEnd { MOVE, QUIT };
 
+// False when the window is known and shorter than a board of side `size`
+// needs.
+bool boardFitsWindow(int size) {
+    const int rows = consoleRows();
+    return rows <= 0 || rows >= boardRowsNeeded(size);
+}
+
+// The board as the turn loop draws it. In a window too short for it, every
+// frame scrolls the screen, so the screen is erased first and the rows of
+// earlier frames do not pile up; in one that fits, the board alone.
+void drawPosition(const Game& game, int cursorRow, int cursorCol) {
+    if (!boardFitsWindow(game.size)) std::cout << ERASE_SCREEN;
+    drawBoard(game, cursorRow, cursorCol);
+}
+
 void computerTurn(const Game& game, int status, int& row, int& col) {
-    drawBoard(game, NO_CURSOR, NO_CURSOR);
+    drawPosition(game, NO_CURSOR, NO_CURSOR);
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Robot is thinking...\n";
@@ -64,7 +79,7 @@ struct TurnView {
 void drawTurn(const void* context) {
     const TurnView& view = *static_cast<const TurnView*>(context);
     const Player& p = view.game->player[view.game->currentPlayer];
-    drawBoard(*view.game, *view.row, *view.col);
+    drawPosition(*view.game, *view.row, *view.col);
     clearLinesBelow(view.status, 3);
     moveToRow(view.status);
     std::cout << printable(p.name)
@@ -81,7 +96,7 @@ struct SaveFailureView {
 
 void drawSaveFailure(const void* context) {
     const SaveFailureView& view = *static_cast<const SaveFailureView*>(context);
-    drawBoard(*view.game, NO_CURSOR, NO_CURSOR);
+    drawPosition(*view.game, NO_CURSOR, NO_CURSOR);
     moveToRow(view.status);
     std::cout << "Could not save the game: " << *view.reason << "\n"
               << "Press any key to continue...\n";
@@ -136,7 +151,7 @@ TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) 
 
 // The final board and the result lines.
 void drawResult(const Game& game, int status) {
-    drawBoard(game, NO_CURSOR, NO_CURSOR);
+    drawPosition(game, NO_CURSOR, NO_CURSOR);
     clearLinesBelow(status, 3);
     const int black = countDisks(game, BLACK_DISK);
     const int white = countDisks(game, WHITE_DISK);
@@ -196,9 +211,8 @@ void drawSizeWarning(const void* context) {
 }  // namespace
 
 void warnIfBoardDoesNotFit(int size) {
+    if (boardFitsWindow(size)) return;
     const int needed = boardRowsNeeded(size);
-    const int rows = consoleRows();
-    if (rows <= 0 || rows >= needed) return;
     clearScreen();
     drawSizeWarning(&needed);
     RedrawWith redraw(drawSizeWarning, &needed);
@@ -219,7 +233,7 @@ void gameLoop(Game& game) {
         const Player& p = game.player[game.currentPlayer];
 
         if (!hasAnyValidMove(game, disk)) {
-            drawBoard(game, NO_CURSOR, NO_CURSOR);
+            drawPosition(game, NO_CURSOR, NO_CURSOR);
             clearLinesBelow(status, 2);
             moveToRow(status);
             std::cout << printable(p.name) << " has no valid moves. Turn skipped.\n";
