@@ -311,13 +311,9 @@ int terminalRows() {
     if (state.trackingSize && state.sizeMayHaveChanged == 0) return state.rows;
     state.sizeMayHaveChanged = 0;
     winsize size{};
-    if (ioctl(OUTPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
-        state.rows = size.ws_row;
-    } else if (ioctl(INPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
-        state.rows = size.ws_row;
-    } else {
-        state.rows = 0;
-    }
+    const bool known = (ioctl(OUTPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) ||
+                       (ioctl(INPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0);
+    state.rows = known ? size.ws_row : 0;
     return state.rows;
 }
 
