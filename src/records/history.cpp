@@ -112,6 +112,18 @@ void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pa
               << "← Prev | → Next | Q Back\n";
 }
 
+// A viewer with nothing to page through: its one line, drawn again on a
+// resize or a resume until a key is pressed.
+void drawMessage(const void* context) {
+    std::cout << static_cast<const char*>(context);
+}
+
+void tellAndWait(const char* message) {
+    drawMessage(message);
+    RedrawWith redraw(drawMessage, message);
+    waitForKey();
+}
+
 }  // namespace
 
 std::string historyRecord(const Game& game, int blackCount, int whiteCount) {
@@ -175,16 +187,14 @@ void gameHistory() {
         LineReader in;
         std::string reason;
         if (!openLineReader(in, HISTORY_FILE, reason)) {
-            std::cout << "No game history found.\n";
-            waitForKey();
+            tellAndWait("No game history found.\n");
             return;
         }
         records = readHistory(in);
         closeLineReader(in);
     }
     if (records.empty()) {
-        std::cout << "No game history available.\n";
-        waitForKey();
+        tellAndWait("No game history available.\n");
         return;
     }
     const int total = static_cast<int>(records.size());

@@ -12,6 +12,7 @@
 #include "play/new_game.h"
 #include "play/resume.h"
 #include "play/turn_loop.h"
+#include "records/history.h"
 #include "records/statistics.h"
 #include "support/board_fixture.h"
 #include "support/expected_bytes.h"
@@ -79,6 +80,7 @@ TEST(Redraw, EveryKeyWaitDrawsItsScreenAgainWhole) {
         {"short terminal warning", newGame, {'2', 'n'}, {'x'}, "Ann Bob\n10\n", 24, nullptr},
         {"saved game loaded", loadGame, {}, {'x'}, "", 0, SAVED_4},
         {"nothing to load", loadGame, {}, {'x'}, "", 0, nullptr},
+        {"no history", gameHistory, {}, {'x'}, "", 0, nullptr},
         {"a person's turn", playOpening, {'d', 's'}, {'d'}, "", 0, nullptr},
         {"the result", playLastSquare, {KEY_ENTER}, {'x'}, "", 0, nullptr},
     };
