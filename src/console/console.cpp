@@ -51,10 +51,17 @@ void pauseSeconds(int seconds) {
 
 namespace {
 
+// More refused answers than this are not drawn again: they would only
+// scroll off the top of the window.
+constexpr int MAX_REDRAWN_REFUSALS = 64;
+
+constexpr const char* INVALID_ANSWER = "Invalid input. Please enter Y or N.\n";
+
 struct Redraw {
     DrawScreen draw = nullptr;
     const void* context = nullptr;
     const char* question = nullptr;  // of the Y/N read under way
+    int refusals = 0;                // of its answers so far, each shown under its question
 };
 
 Redraw redraw;
@@ -78,6 +85,7 @@ void endIfInputEnded() {
 }  // namespace
 
 bool askYesNo(const char* question) {
+    redraw.refusals = 0;
     for (;;) {
         std::cout << question << " (Y/N): ";
         char answer = 0;
@@ -88,8 +96,9 @@ bool askYesNo(const char* question) {
         }
         if (answer == 'Y' || answer == 'y') return true;
         if (answer == 'N' || answer == 'n') return false;
-        std::cout << "Invalid input. Please enter Y or N.\n";
+        std::cout << INVALID_ANSWER;
         std::cout.flush();
+        if (redraw.refusals < MAX_REDRAWN_REFUSALS) ++redraw.refusals;
     }
 }
 
@@ -128,6 +137,12 @@ void redrawScreen() {
     if (redraw.draw == nullptr) return;
     clearScreen();
     redraw.draw(redraw.context);
-    if (redraw.question != nullptr) std::cout << redraw.question << " (Y/N): ";
+    if (redraw.question != nullptr) {
+        // A refused answer is shown as the line break its echo left.
+        for (int i = 0; i < redraw.refusals; ++i) {
+            std::cout << redraw.question << " (Y/N): \n" << INVALID_ANSWER;
+        }
+        std::cout << redraw.question << " (Y/N): ";
+    }
     std::cout.flush();
 }

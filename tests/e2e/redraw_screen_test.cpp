@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/board_view.h"
+#include "console/console.h"
 #include "journey.h"
 #include "pty_session.h"
 #include "rules/rules.h"
@@ -294,6 +295,39 @@ TEST(E2eRedraw, ABoardSizePromptIsDrawnAgainWithoutTheHalfTypedText) {
     typeLine(session, "", "8");
     session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
     session.send("n");
+    session.readUntil(turnLine("Ann", 'B'));
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), firstTurnScreen(8, LARGE.rows));
+}
+
+// The quit question asked again after a refused answer comes back with the
+// refusal above it, the refused text dropped as at any prompt; answered No,
+// the board and its turn line are all that is left.
+TEST(E2eRedraw, AQuitQuestionAskedAgainIsDrawnAgainWithItsRefusal) {
+    const std::string question = "Do you wanna quit the game? (Y/N): ";
+    PtySession session(SMALL.rows, SMALL.cols);
+    ScreenModel screen(SMALL.rows, SMALL.cols);
+    reachFirstTurn(session, 8);
+    session.send("q");
+    typeLine(session, question, "x");
+    session.readUntil(onWire("Invalid input. Please enter Y or N.\n") + question);
+    session.waitForLineMode();
+
+    resizeBoth(session, screen, LARGE);
+    session.readUntil(question);
+    session.readUntil(question);
+    session.waitForLineMode();
+    screen.update(session);
+    std::vector<std::string> shown = firstTurnScreen(8, LARGE.rows);
+    const std::size_t below = statusRow(8);  // the row under the turn line
+    shown[below] = question.substr(0, question.size() - 1);
+    shown[below + 1] = "Invalid input. Please enter Y or N.";
+    shown[below + 2] = question.substr(0, question.size() - 1);
+    EXPECT_EQ(screen.rows(), shown);
+    EXPECT_EQ(screen.cursorRow(), static_cast<int>(below + 2));
+    EXPECT_EQ(screen.cursorCol(), static_cast<int>(question.size()));
+
+    typeLine(session, "", "n");
     session.readUntil(turnLine("Ann", 'B'));
     screen.update(session);
     EXPECT_EQ(screen.rows(), firstTurnScreen(8, LARGE.rows));
