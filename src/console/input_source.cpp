@@ -46,6 +46,20 @@ struct InputStream : std::streambuf {
 
     std::string unread() const { return std::string(gptr(), egptr()); }
 
+    // Takes the unread bytes after the end of the line the reading stopped
+    // in, leaving that line's rest (its line feed included) unread.
+    std::string takeLaterLines() {
+        char* later = gptr();
+        if (later == eback() || later[-1] != '\n') {
+            later = std::find(gptr(), egptr(), '\n');
+            if (later == egptr()) return "";
+            ++later;
+        }
+        std::string bytes(later, egptr());
+        hold(std::string(gptr(), later));
+        return bytes;
+    }
+
     // Moves up to `capacity` unread bytes to `into`; their count.
     int take(char* into, int capacity) {
         const int count = static_cast<int>(std::min<std::ptrdiff_t>(egptr() - gptr(), capacity));
@@ -59,12 +73,20 @@ struct InputState {
     bool keysFromTerminal = false;
     InputStream stream;
     KeyDecoder decoder;
+    // Typed after a line that a line read took whole: the key reads' first
+    // bytes, ahead of the terminal's.
+    std::string keysAhead;
 };
 
 InputState input;
 
 int readTerminalBytes(void*, char* into, int capacity, int waitMs) {
-    return platformRead(into, capacity, waitMs);
+    if (input.keysAhead.empty()) return platformRead(into, capacity, waitMs);
+    const std::size_t count = std::min(input.keysAhead.size(), static_cast<std::size_t>(capacity));
+    std::copy(input.keysAhead.begin(), input.keysAhead.begin() + static_cast<std::ptrdiff_t>(count),
+              into);
+    input.keysAhead.erase(0, count);
+    return static_cast<int>(count);
 }
 
 // Keys from a pipe or a file: what the stream holds first, then the input.
@@ -98,7 +120,8 @@ int readInputKey() {
 }
 
 void handOffToLine() {
-    std::string early = takeUndecodedBytes(input.decoder);
+    std::string early = takeUndecodedBytes(input.decoder) + input.keysAhead;
+    input.keysAhead.clear();
     if (!input.keysFromTerminal) {
         // Read from the stream's front, so they go back to its front.
         input.stream.hold(early + input.stream.unread());
@@ -115,4 +138,9 @@ void handOffToLine() {
         early.append(more, static_cast<std::size_t>(count));
     }
     input.stream.hold(input.stream.unread() + asLineModeBytes(early));
+}
+
+void handBackToKeys() {
+    if (!input.keysFromTerminal) return;  // keys and lines share the stream
+    input.keysAhead = input.stream.takeLaterLines() + input.keysAhead;
 }

@@ -29,3 +29,7 @@ int readInputKey();
 // Before a line read, still in key mode: whatever has arrived after the last
 // key (read ahead with it, or waiting in the terminal) goes to the line read.
 void handOffToLine();
+
+// After a line read: the rest of the line it stopped in stays for the next
+// line read; what was typed after that line goes back to the key reads.
+void handBackToKeys();

@@ -303,6 +303,7 @@ void terminalBeginLine() {
 }
 
 void terminalEndLine() {
+    handBackToKeys();
     state.lineMode = 0;
     applyMode(false);
 }

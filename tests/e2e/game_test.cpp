@@ -11,6 +11,8 @@
 #include "journey.h"
 #include "pty_session.h"
 #include "rules/rules.h"
+#include "screen_model.h"
+#include "screens.h"
 
 namespace {
 
@@ -185,6 +187,26 @@ TEST(E2eGame, NulWithQIsAnInvalidAnswerAndNoErasesTheQuestions) {
     const std::string back = session.readUntil(turnLine("Ann", 'B'));
     EXPECT_EQ(back.find("\x1b[13;0H\x1b[J"), 0u) << testing::PrintToString(back);
     session.send("d");
+    session.readUntil(turnLine("Ann", 'B'));
+}
+
+// Keys typed after an answer's line are keys, even when they arrive with it:
+// the refused "x" leaves the rest of its line, " n", to answer the question
+// asked again; "d" after that line moves the cursor, and the next Q asks
+// afresh instead of finding "d" there as its answer.
+TEST(E2eGame, AKeyTypedAfterAnAnsweredLineGoesToTheKeyRead) {
+    PtySession session(24, 80);
+    ScreenModel screen(24, 80);
+    session.readUntil(menuDrawn());
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    session.send("qx n\rd");
+    session.readUntil(turnLine("Ann", 'B'));  // drawn again after the No
+    session.readUntil(turnLine("Ann", 'B'));  // and after the move
+    screen.update(session);
+    EXPECT_EQ(screen.cell(2, 7).background, WHITE) << "the cursor is not on (0, 1)";
+
+    session.send("q");
+    typeLine(session, "Do you wanna quit the game? (Y/N): ", "n");
     session.readUntil(turnLine("Ann", 'B'));
 }
 
