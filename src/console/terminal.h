@@ -17,7 +17,8 @@ int terminalReadKey();
 void terminalSleep(int seconds);
 
 // Line mode (echo, Backspace editing) around each line read, key mode after.
-// What was typed after the last key goes to the line read.
+// What was typed after the last key goes to the line read, and what follows
+// the line that read stopped in goes back to the keys.
 void terminalBeginLine();
 void terminalEndLine();
 
