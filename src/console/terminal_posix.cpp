@@ -206,6 +206,10 @@ void installSignalHandlers() {
          {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
         installHandler(signal, onEndingSignal, 0);
     }
+    // A file size limit then fails the write with EFBIG instead of killing
+    // the program part-way through a record: the record is cut back and the
+    // failure told, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     installSuspendHandler();
     installHandler(SIGCONT, onContinue, SA_RESTART);
     if (state.outputIsTerminal && pipe(state.redrawPipe) == 0) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -166,6 +167,9 @@ TEST(E2eRecords, AFullDiskIsToldAndTearsNoRecord) {
     EXPECT_TRUE(inChild(
         [] {
             limitFileSize(60);  // the game's record is longer; its table line is not
+            // The program meets the limit as a player's shell would set it,
+            // with the signal's default action, which kills a writer.
+            std::signal(SIGXFSZ, SIG_DFL);
             PtySession session;
             session.readUntil(menuDrawn());
             const std::string result = finishGame(session, "Ann", "Bob");
