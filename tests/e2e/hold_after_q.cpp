@@ -10,11 +10,11 @@
 
 #include <cstddef>
 
-extern "C" ssize_t read(int fd, void* into, size_t size) {
+extern "C" ssize_t read(int fd, void* buf, size_t nbytes) {
     using Read = ssize_t (*)(int, void*, size_t);
     static const auto real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
-    const ssize_t got = real(fd, into, size);
-    if (fd == 0 && got == 1 && static_cast<const char*>(into)[0] == 'q') {
+    const ssize_t got = real(fd, buf, nbytes);
+    if (fd == 0 && got == 1 && static_cast<const char*>(buf)[0] == 'q') {
         close(open("held", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
         const timespec pause{0, 1000000L};
         while (access("go", F_OK) != 0) nanosleep(&pause, nullptr);
