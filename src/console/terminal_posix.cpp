@@ -52,6 +52,10 @@ TerminalState state;
 // Large enough for the biggest frame, so each frame leaves in one write.
 char outputBuffer[1 << 16];
 
+// The stack the ending signals are handled on, so that a crash on an
+// exhausted stack still restores the terminal.
+alignas(16) char signalStack[1 << 16];
+
 constexpr int INPUT_FD = 0;
 constexpr int OUTPUT_FD = 1;
 
@@ -202,10 +206,18 @@ void installHandler(int signal, void (*handler)(int), int flags) {
 }
 
 void installSignalHandlers() {
+    stack_t stack{};
+    stack.ss_sp = signalStack;
+    stack.ss_size = sizeof signalStack;
+    const int onStack = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
     for (int signal :
          {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-        installHandler(signal, onEndingSignal, 0);
+        installHandler(signal, onEndingSignal, onStack);
     }
+    // A file size limit then fails the write with EFBIG instead of killing
+    // the program part-way through a record: the record is cut back and the
+    // failure told, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     installSuspendHandler();
     installHandler(SIGCONT, onContinue, SA_RESTART);
     if (state.outputIsTerminal && pipe(state.redrawPipe) == 0) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -206,6 +209,28 @@ TEST(E2eGame, AKeyTypedAfterAnAnsweredLineGoesToTheKeyRead) {
     EXPECT_EQ(screen.cell(2, 7).background, WHITE) << "the cursor is not on (0, 1)";
 
     session.send("q");
+    typeLine(session, "Do you wanna quit the game? (Y/N): ", "n");
+    session.readUntil(turnLine("Ann", 'B'));
+}
+
+// A NUL typed just after Q, while the game has taken the Q but not yet
+// switched to line mode for its question, is an answer like any other too:
+// switched on with it waiting, line mode would read it as the end of input.
+TEST(E2eGame, NulTypedRightAfterQIsAnInvalidAnswer) {
+    SessionOptions options;
+    options.preload = HOLD_AFTER_Q;
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    session.send("q");
+    for (int waited = 0; !session.hasFile("held") && waited < WAIT_MS; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(session.hasFile("held"));
+    session.send(std::string(1, '\0'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the terminal's queue
+    std::ofstream(session.dir + "/go").flush();
+    session.readUntil(onWire("Invalid input. Please enter Y or N.\n"));
     typeLine(session, "Do you wanna quit the game? (Y/N): ", "n");
     session.readUntil(turnLine("Ann", 'B'));
 }

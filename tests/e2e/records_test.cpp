@@ -3,9 +3,14 @@
 // deletion under a running copy, a full disk, a folder the player may not
 // write, and a log of more than a thousand games.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,10 +53,9 @@ Game quickOpening() {
     return game;
 }
 
-// From the menu: a whole two-player game on the 4 by 4 board. Returns the
-// result screen from "Game Over!" to the prompt, and leaves the prompt
-// waiting for its key.
-std::string finishGame(PtySession& session, const std::string& first, const std::string& second) {
+// From the menu: a whole two-player game on the 4 by 4 board, to its last
+// move.
+void playQuickGame(PtySession& session, const std::string& first, const std::string& second) {
     std::vector<Move> moves;
     EXPECT_TRUE(findQuickGame(quickOpening(), moves));
     startTwoPlayerGame(session, first, second, 4, false);
@@ -59,6 +63,12 @@ std::string finishGame(PtySession& session, const std::string& first, const std:
         if (i > 0) session.readUntil(turnLine(i % 2 == 0 ? first : second, i % 2 == 0 ? 'B' : 'W'));
         session.send(placeAt(moves[i].first, moves[i].second, static_cast<int>(i)));
     }
+}
+
+// A whole game as above. Returns the result screen from "Game Over!" to the
+// prompt, and leaves the prompt waiting for its key.
+std::string finishGame(PtySession& session, const std::string& first, const std::string& second) {
+    playQuickGame(session, first, second);
     session.readUntil("Game Over!");
     return "Game Over!" + session.readUntil(onWire("Press any key to return to menu...\n"));
 }
@@ -160,12 +170,37 @@ TEST(E2eRecords, TwoCopiesLoseNoGameAndHandEditsStay) {
     EXPECT_EQ(first.file("stats.txt").find("Ann"), std::string::npos);
 }
 
+// The lock on the log lasts until the table is replaced: a copy held just
+// before that rename, its record appended, still keeps every other copy out.
+TEST(E2eRecords, TheLogStaysLockedUntilTheTableIsReplaced) {
+    SessionOptions options;
+    options.preload = STOP_AT_RENAME;
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    playQuickGame(session, "Ann", "Bob");
+    const int held = session.nextStatus();
+    ASSERT_TRUE(WIFSTOPPED(held)) << held;
+    EXPECT_NE(session.file("game_history.txt").find("Winner: "), std::string::npos);
+    const int log = open((session.dir + "/game_history.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(log, 0);
+    EXPECT_NE(flock(log, LOCK_EX | LOCK_NB), 0) << "the table is replaced without the lock";
+    close(log);
+
+    kill(session.game, SIGCONT);
+    session.readUntil(RECORDED_PROMPT);
+    EXPECT_NE(session.file("stats.txt").find("Ann "), std::string::npos);
+    leaveResult(session);
+}
+
 // A disk that fills during the record: the screen says so, and the log keeps
 // no torn record for the next game to glue onto.
 TEST(E2eRecords, AFullDiskIsToldAndTearsNoRecord) {
     EXPECT_TRUE(inChild(
         [] {
             limitFileSize(60);  // the game's record is longer; its table line is not
+            // The program meets the limit as a player's shell would set it,
+            // with the signal's default action, which kills a writer.
+            std::signal(SIGXFSZ, SIG_DFL);
             PtySession session;
             session.readUntil(menuDrawn());
             const std::string result = finishGame(session, "Ann", "Bob");

@@ -69,6 +69,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"Ill", nullptr, SIGILL}),
     [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
+// A crash on an exhausted stack, in the middle of a save: the handler has a
+// stack of its own, so the terminal is restored all the same.
+TEST(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
+    SessionOptions options;
+    options.preload = OVERFLOW_AT_RENAME;
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    session.send("q");
+    typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
+    typeLine(session, "Do you wanna save the game? (Y/N): ", "Y");
+    const int status = session.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
+    EXPECT_NE(session.output.find(SHOW_CURSOR + LEAVE_ALTERNATE, session.seen), std::string::npos);
+}
+
 // Also in the middle of a line read, where line mode is on.
 TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
     PtySession session;

@@ -230,6 +230,21 @@ TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
     }
 }
 
+// A folder the player may write but not list (0333) takes a save: its rename
+// cannot be synced, which does not make a save that was made a failure.
+TEST(HostileFolder, AFolderThatCannotBeListedStillTakesASave) {
+    TempDir dir;
+    handOver(dir.path);
+    fs::permissions(dir.path, static_cast<fs::perms>(0333));
+    EXPECT_TRUE(inChild([] {
+        EXPECT_EQ(saveCurrentGame(annAgainstBob()), "");
+        EXPECT_EQ(updateStatistics(annAgainstBob(), 10, 6), "");
+    }));
+    fs::permissions(dir.path, static_cast<fs::perms>(0755));
+    EXPECT_NE(readFile(SAVED_GAME_FILE).find("Ann"), std::string::npos);
+    EXPECT_EQ(readFile(STATS_FILE), "Ann 10 1 0 0 1\nBob 6 0 1 0 1\n");
+}
+
 // A log the player may not write still lets the game into the statistics.
 TEST(HostileFolder, AnUnwritableLogStillLetsTheGameBeCounted) {
     TempDir dir;
