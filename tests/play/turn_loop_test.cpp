@@ -287,7 +287,7 @@ TEST_F(TurnLoop, FillingTheLastSquareEndsTheGameAtOnce) {
 }
 
 TEST_F(TurnLoop, TwoComputersPlayTheWholeGame) {
-    for (int level = 1; level <= 3; ++level) {
+    for (const int level : {BOT_EASY, BOT_NORMAL, BOT_HARD}) {
         TempDir fresh;
         loadStatistics();
         ScriptedTerminal term;
