@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a project header from a folder its
 # own folder may not use. The arrows point one way:
-#   shell -> play, records, console, rules
+#   shell -> play, records, console
 #   play -> rules, console, records
 #   records -> rules, console
-#   console -> rules
+#   console -> rules (the board view only)
 #   rules -> nothing
 # A project include always names its folder ("rules/game.h"), so one with no
 # folder, or from outside src/, fails too.
@@ -16,7 +16,7 @@ declare -A allowed=(
   [console]="console rules"
   [records]="records console rules"
   [play]="play records console rules"
-  [shell]="shell play records console rules"
+  [shell]="shell play records console"
 )
 
 failures=0
@@ -35,6 +35,9 @@ while IFS= read -r -d '' file; do
     if [ "$quote" = "<" ] && [ -z "${allowed[${folder:-none}]+set}" ]; then continue; fi
     if [[ " ${allowed[$layer]} " != *" $folder "* ]]; then
       echo "$file:$line: $layer may not include \"$header\"" >&2
+      failures=$((failures + 1))
+    elif [ "$layer" = console ] && [ "$folder" = rules ] && [[ "$file" != src/console/board_view.* ]]; then
+      echo "$file:$line: of console, only the board view may include \"$header\"" >&2
       failures=$((failures + 1))
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" |

@@ -9,18 +9,10 @@ cd "$(dirname "$0")/.."
 source=$PWD
 build=$PWD/build-package
 
-packages=(cmake g++ make gzip file dpkg-dev lintian groff mandoc man-db)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
+bash .ci/install-packages.sh cmake g++ make gzip file dpkg-dev lintian groff mandoc man-db
+# dpkg installs and removes the package below.
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-if ((${#missing[@]})); then
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
 
 scratch=$(mktemp -d)
 installed=""

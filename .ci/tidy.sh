@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checked-in .clang-tidy over every source of the
-# game, the tests and the benchmarks, in parallel; any finding fails. It needs
-# only the compile commands, so the build folder is configured, not built.
+# game, the tests, the fuzz targets and the benchmarks, in parallel; any
+# finding fails. It needs only the compile commands, so the build folder is
+# configured, not built: with clang, as the fuzz targets are only configured
+# there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-tidy
 
-cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKARVANE_FUZZ=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy)
 log="$build/tidy.log"
 status=0

@@ -39,4 +39,9 @@ void BM_BotMove(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BotMove)->ArgName("level")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BotMove)
+    ->ArgName("level")
+    ->Arg(BOT_EASY)
+    ->Arg(BOT_NORMAL)
+    ->Arg(BOT_HARD)
+    ->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/printable.h"
+#include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST(Console, WaitForKeyRedrawsTheScreenAndWaitsOn) {
         waitForKey();
     }
     waitForKey();
-    EXPECT_EQ(term.output(), "\x1b[2J\x1b[Hinner\n\x1b[2J\x1b[Houter\n");
+    EXPECT_EQ(term.output(), CLEAR + "inner\n" + CLEAR + "outer\n");
     EXPECT_EQ(term.keysLeft(), 1u);
 }
 

@@ -16,55 +16,20 @@
 #include "rules/rules.h"
 #include "screen_model.h"
 #include "screens.h"
+#include "support/board_fixture.h"
 
 namespace {
-
-using Move = std::pair<int, int>;
-
-Game opening(int size, const char* first, const char* second) {
-    Player black{};
-    Player white{};
-    std::snprintf(black.name, sizeof black.name, "%s", first);
-    std::snprintf(white.name, sizeof white.name, "%s", second);
-    GameConfig config{};
-    config.boardSize = size;
-    Game game{};
-    initializeGame(game, config, black, white);
-    return game;
-}
 
 bool isFull(const Game& game) {
     return countDisks(game, 'B') + countDisks(game, 'W') == game.size * game.size;
 }
 
-// Plays on as the turn loop does, trying the legal squares in row-major
-// order, until a line of play in which a side is skipped and the game goes
-// on after the skip's pause; `moves` then holds its placements.
-bool findGameWithSkip(Game game, bool skipped, std::vector<Move>& moves) {
-    if (!hasAnyValidMove(game, diskToMove(game))) {
-        game.currentPlayer = 1 - game.currentPlayer;
-        if (!hasAnyValidMove(game, diskToMove(game))) return skipped;
-        skipped = true;
-    }
-    const char disk = diskToMove(game);
-    for (int r = 0; r < game.size; ++r) {
-        for (int c = 0; c < game.size; ++c) {
-            if (!isValidMove(game, r, c, disk)) continue;
-            Game next = game;
-            applyMove(next, r, c, disk);
-            next.currentPlayer = 1 - next.currentPlayer;
-            moves.emplace_back(r, c);
-            if (isFull(next) ? skipped : findGameWithSkip(next, skipped, moves)) return true;
-            moves.pop_back();
-        }
-    }
-    return false;
-}
-
 TEST(E2eGame, TwoPlayerGameRunsToItsResultAndIsRecorded) {
-    Game game = opening(4, "Ann", "Bob");
+    // A line of play in which a side is skipped and the game goes on after
+    // the skip's pause.
+    Game game = opening(4);
     std::vector<Move> moves;
-    ASSERT_TRUE(findGameWithSkip(game, false, moves));
+    ASSERT_TRUE(findLineOfPlay(game, Skips::AT_LEAST_ONCE, moves));
 
     PtySession session;
     session.readUntil(menuDrawn());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rules/rules.h"
+
 std::string menuDrawn() {
     return menuEntry(5, false);
 }
@@ -66,4 +68,36 @@ void quitGame(PtySession& session, bool save) {
     typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
     typeLine(session, "Do you wanna save the game? (Y/N): ", save ? "Y" : "N");
     session.readUntil(menuDrawn());
+}
+
+namespace {
+
+bool searchOn(Game game, Skips skips, bool skipped, std::vector<Move>& moves) {
+    if (!hasAnyValidMove(game, diskToMove(game))) {
+        game.currentPlayer = 1 - game.currentPlayer;
+        // Neither side can move: the game is over.
+        if (!hasAnyValidMove(game, diskToMove(game)))
+            return skipped == (skips == Skips::AT_LEAST_ONCE);
+        if (skips == Skips::NEVER) return false;
+        skipped = true;
+    }
+    const char disk = diskToMove(game);
+    for (int r = 0; r < game.size; ++r) {
+        for (int c = 0; c < game.size; ++c) {
+            if (!isValidMove(game, r, c, disk)) continue;
+            Game next = game;
+            applyMove(next, r, c, disk);
+            next.currentPlayer = 1 - next.currentPlayer;
+            moves.emplace_back(r, c);
+            if (searchOn(next, skips, skipped, moves)) return true;
+            moves.pop_back();
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool findLineOfPlay(const Game& game, Skips skips, std::vector<Move>& moves) {
+    return searchOn(game, skips, false, moves);
 }

@@ -1,11 +1,14 @@
 // Steps that many journeys through the game share: the menu's exact bytes,
-// typing a line at a prompt, setting a game up and leaving it.
+// typing a line at a prompt, setting a game up, playing it and leaving it.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pty_session.h"
+#include "rules/game.h"
 #include "support/expected_bytes.h"
 
 // The program lives on the terminal's alternate screen while it runs.
@@ -49,3 +52,15 @@ std::string placeAt(int row, int col, int variant);
 // Q during a person's turn, "Y" to quitting and `save` to saving, back to the
 // menu.
 void quitGame(PtySession& session, bool save);
+
+// A placement: row, then column.
+using Move = std::pair<int, int>;
+
+// Whether a line of play passes a side that has no legal square.
+enum class Skips { NEVER, AT_LEAST_ONCE };
+
+// Plays on from `game` as the turn loop does, trying the legal squares in
+// row-major order, to the first line of play that ends the game and passes a
+// side as `skips` asks (a skipped side's opponent then moves on); `moves`
+// then holds its placements.
+bool findLineOfPlay(const Game& game, Skips skips, std::vector<Move>& moves);

@@ -14,50 +14,24 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../support/child_process.h"
 #include "journey.h"
 #include "pty_session.h"
 #include "rules/rules.h"
+#include "support/board_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Move = std::pair<int, int>;
-
-// A line of 4 by 4 play, first legal square first, in which no side is ever
-// skipped before the end, so no pause slows the test down.
-bool findQuickGame(Game game, std::vector<Move>& moves) {
-    const char disk = diskToMove(game);
-    if (!hasAnyValidMove(game, disk)) return !hasAnyValidMove(game, opponentDisk(disk));
-    for (int r = 0; r < game.size; ++r) {
-        for (int c = 0; c < game.size; ++c) {
-            if (!isValidMove(game, r, c, disk)) continue;
-            Game next = game;
-            applyMove(next, r, c, disk);
-            next.currentPlayer = 1 - next.currentPlayer;
-            moves.emplace_back(r, c);
-            if (findQuickGame(next, moves)) return true;
-            moves.pop_back();
-        }
-    }
-    return false;
-}
-
-Game quickOpening() {
-    Game game{};
-    initializeGame(game, GameConfig{4, false}, Player{}, Player{});
-    return game;
-}
-
 // From the menu: a whole two-player game on the 4 by 4 board, to its last
-// move.
+// move. No side is ever skipped before the end, so no pause slows the test
+// down.
 void playQuickGame(PtySession& session, const std::string& first, const std::string& second) {
     std::vector<Move> moves;
-    EXPECT_TRUE(findQuickGame(quickOpening(), moves));
+    EXPECT_TRUE(findLineOfPlay(opening(4), Skips::NEVER, moves));
     startTwoPlayerGame(session, first, second, 4, false);
     for (std::size_t i = 0; i < moves.size(); ++i) {
         if (i > 0) session.readUntil(turnLine(i % 2 == 0 ? first : second, i % 2 == 0 ? 'B' : 'W'));

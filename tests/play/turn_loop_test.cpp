@@ -11,6 +11,7 @@
 #include "records/statistics.h"
 #include "rules/rules.h"
 #include "support/board_fixture.h"
+#include "support/expected_bytes.h"
 #include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
@@ -286,7 +287,7 @@ TEST_F(TurnLoop, FillingTheLastSquareEndsTheGameAtOnce) {
 }
 
 TEST_F(TurnLoop, TwoComputersPlayTheWholeGame) {
-    for (int level = 1; level <= 3; ++level) {
+    for (const int level : {BOT_EASY, BOT_NORMAL, BOT_HARD}) {
         TempDir fresh;
         loadStatistics();
         ScriptedTerminal term;
@@ -329,7 +330,6 @@ TEST_F(TurnLoop, TwoComputersPlayTheWholeGame) {
 // A 4 by 4 board needs 16 rows. In a shorter window every frame scrolls, so
 // each one is drawn on an erased screen; in one tall enough, the board alone.
 TEST_F(TurnLoop, AWindowTooShortForTheBoardIsErasedBeforeEachFrame) {
-    const std::string ERASE_THEN_BOARD = "\x1b[2J\x1b[H";
     for (const int rows : {15, 16}) {
         SCOPED_TRACE(rows);
         ScriptedTerminal term(rows);
@@ -342,8 +342,8 @@ TEST_F(TurnLoop, AWindowTooShortForTheBoardIsErasedBeforeEachFrame) {
         const std::size_t drawn = frames(output).size();
         ASSERT_EQ(drawn, 2u);
         std::size_t erased = 0;
-        for (std::size_t at = output.find(ERASE_THEN_BOARD); at != std::string::npos;
-             at = output.find(ERASE_THEN_BOARD, at + 1)) {
+        for (std::size_t at = output.find(CLEAR); at != std::string::npos;
+             at = output.find(CLEAR, at + 1)) {
             ++erased;
         }
         EXPECT_EQ(erased, rows < 16 ? drawn : 0u);

@@ -191,11 +191,8 @@ TEST(Bot, OtherLevelsDrawNothing) {
 }
 
 TEST(Bot, NoLegalSquareGivesTheCorner) {
-    Game full = againstComputer(4, BOT_NORMAL);
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) full.board[r][c] = 'B';
-    }
-    full.board[3][3] = ' ';  // empty, but nothing to bracket
+    // One empty square, but nothing to bracket.
+    Game full = position({"BBBB", "BBBB", "BBBB", "BBB "}, person("Ann"), computer());
     for (int toMove : {0, 1}) {
         full.currentPlayer = toMove;
         for (int level : {0, 1, 2, 3}) {

@@ -58,6 +58,21 @@ TEST(Rules, InitializeKeepsDifficultyAndCopiesSettings) {
     EXPECT_TRUE(game.player[1].isBot);
 }
 
+// Where assertions are compiled in (the Debug and sanitizer builds), a caller
+// that breaks a rule function's precondition stops there, before any write
+// past the board.
+#ifndef NDEBUG
+TEST(RulesDeathTest, BrokenPreconditionsStopTheProgram) {
+    Game game = opening(4);
+    EXPECT_DEATH(initializeGame(game, GameConfig{12, false}, person("Ann"), person("Bob")),
+                 "isValidBoardSize");
+    EXPECT_DEATH(initializeGame(game, GameConfig{5, false}, person("Ann"), person("Bob")),
+                 "isValidBoardSize");
+    EXPECT_DEATH(applyMove(game, 4, 0, 'B'), "isOnBoard");
+    EXPECT_DEATH(applyMove(game, 0, -1, 'B'), "isOnBoard");
+}
+#endif
+
 TEST(Rules, BlackPlaysTwoThreeOnEightByEight) {
     Game game = opening(8);
     applyMove(game, 2, 3, 'B');
