@@ -110,6 +110,38 @@ void putSquare(const Styles& styles, const Game& game, int r, int c, bool highli
     put(' ');
 }
 
+// The column numbers above the frame.
+void putHeader(const Styles& styles, int size) {
+    put(styles.frame);
+    put("   ");
+    for (int c = 0; c < size; ++c) {
+        putLabel(c);
+        put("   ");
+    }
+    put(RESET_SEQUENCE);
+    put('\n');
+}
+
+// Row `r`: its number, its squares between the frame's vertical lines.
+void putSquareRow(const Styles& styles, const Game& game, int size, int r, int cursorRow,
+                  int cursorCol) {
+    put(styles.frame);
+    putLabel(r);
+    put(" │");
+    put(RESET_SEQUENCE);
+    for (int c = 0; c < size; ++c) {
+        putSquare(styles, game, r, c, r == cursorRow && c == cursorCol);
+        if (c < size - 1) {
+            put(styles.frame);
+            put("│");
+            put(RESET_SEQUENCE);
+        }
+    }
+    put(styles.frame);
+    put("│\n");
+    put(RESET_SEQUENCE);
+}
+
 void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     const Palette& colours = palette();
     const Styles styles{colours.frame, colours.highlight, colours.blackDisk, colours.whiteDisk,
@@ -119,33 +151,10 @@ void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     updateHints(game, n, diskToMove(game));
     frameSize = 0;
     put(CURSOR_HOME);
-
-    put(styles.frame);
-    put("   ");
-    for (int c = 0; c < n; ++c) {
-        putLabel(c);
-        put("   ");
-    }
-    put(RESET_SEQUENCE);
-    put('\n');
-
+    putHeader(styles, n);
     putRule(styles, n, "  ┌", "┬", "┐");
     for (int r = 0; r < n; ++r) {
-        put(styles.frame);
-        putLabel(r);
-        put(" │");
-        put(RESET_SEQUENCE);
-        for (int c = 0; c < n; ++c) {
-            putSquare(styles, game, r, c, r == cursorRow && c == cursorCol);
-            if (c < n - 1) {
-                put(styles.frame);
-                put("│");
-                put(RESET_SEQUENCE);
-            }
-        }
-        put(styles.frame);
-        put("│\n");
-        put(RESET_SEQUENCE);
+        putSquareRow(styles, game, n, r, cursorRow, cursorCol);
         if (r < n - 1) putRule(styles, n, "  ├", "┼", "┤");
     }
     putRule(styles, n, "  └", "┴", "┘");
