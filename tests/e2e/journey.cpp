@@ -63,10 +63,14 @@ std::string placeAt(int row, int col, int variant) {
     return keys + ENTER;
 }
 
-void quitGame(PtySession& session, bool save) {
+void answerQuit(PtySession& session, bool save) {
     session.send("q");
     typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
     typeLine(session, "Do you wanna save the game? (Y/N): ", save ? "Y" : "N");
+}
+
+void quitGame(PtySession& session, bool save) {
+    answerQuit(session, save);
     session.readUntil(menuDrawn());
 }
 

@@ -49,8 +49,11 @@ void reachFirstNamePrompt(PtySession& session);
 // first pushes against the top-left edge, which must not move the cursor.
 std::string placeAt(int row, int col, int variant);
 
-// Q during a person's turn, "Y" to quitting and `save` to saving, back to the
-// menu.
+// Q during a person's turn, "Y" to quitting and `save` to saving; the
+// answers typed, nothing more awaited.
+void answerQuit(PtySession& session, bool save);
+
+// The same, back to the menu.
 void quitGame(PtySession& session, bool save);
 
 // A placement: row, then column.

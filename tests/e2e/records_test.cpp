@@ -65,12 +65,6 @@ void leaveResult(PtySession& session) {
     session.readUntil(menuDrawn());
 }
 
-void quitAndSave(PtySession& session) {
-    session.send("q");
-    typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
-    typeLine(session, "Do you wanna save the game? (Y/N): ", "Y");
-}
-
 int count(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -88,7 +82,7 @@ TEST(E2eRecords, FilesThatCannotBeWrittenAreNamedOnScreen) {
         fs::create_directory(session.dir + "/" + name);
     }
     startTwoPlayerGame(session, "Ann", "Bob", 4, false);
-    quitAndSave(session);
+    answerQuit(session, true);
     session.readUntil(
         onWire("Could not save the game: saved_game.txt: not a regular file\n"
                "Press any key to continue...\n"));
@@ -195,7 +189,7 @@ TEST(E2eRecords, ASaveIntoAReadOnlyFolderIsRefusedAloud) {
         session.readUntil(menuDrawn());
         ASSERT_EQ(chmod(session.dir.c_str(), 0555), 0);
         startTwoPlayerGame(session, "Ann", "Bob", 4, false);
-        quitAndSave(session);
+        answerQuit(session, true);
         session.readUntil(
             onWire("Could not save the game: saved_game.txt: Permission denied\n"
                    "Press any key to continue...\n"));

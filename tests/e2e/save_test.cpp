@@ -121,9 +121,7 @@ TEST(E2eSave, TermDuringASaveLeavesNoTemporary) {
     PtySession session(30, 80, options);
     session.readUntil(menuDrawn());
     startTwoPlayerGame(session, "Ann", "Bob", 4, false);
-    session.send("q");
-    typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
-    typeLine(session, "Do you wanna save the game? (Y/N): ", "Y");
+    answerQuit(session, true);
     const int held = session.nextStatus();
     ASSERT_TRUE(WIFSTOPPED(held)) << held;
     ASSERT_EQ(strayFiles(session).size(), 1u) << "no temporary to remove";

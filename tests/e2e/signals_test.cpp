@@ -77,9 +77,7 @@ TEST(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
     PtySession session(30, 80, options);
     session.readUntil(menuDrawn());
     startTwoPlayerGame(session, "Ann", "Bob", 4, false);
-    session.send("q");
-    typeLine(session, "Do you wanna quit the game? (Y/N): ", "Y");
-    typeLine(session, "Do you wanna save the game? (Y/N): ", "Y");
+    answerQuit(session, true);
     const int status = session.waitForEnd();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
