@@ -147,16 +147,20 @@ void onEndingSignal(int signal) {
     raise(signal);  // delivered once this handler returns
 }
 
+void installHandler(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
 void onSuspend(int);
 
 // SA_RESTART: a line read interrupted by Ctrl-Z carries on after `fg` instead
 // of failing as if the input had ended.
 void installSuspendHandler() {
-    struct sigaction action {};
-    action.sa_handler = onSuspend;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
+    installHandler(SIGTSTP, onSuspend, SA_RESTART);
 }
 
 // Ctrl-Z: hand the terminal back as it was and stop; onContinue takes it
@@ -195,14 +199,6 @@ void onContinue(int) {
 void onResize(int) {
     state.sizeMayHaveChanged = 1;
     askForRedraw();
-}
-
-void installHandler(int signal, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigaction(signal, &action, nullptr);
 }
 
 void installSignalHandlers() {

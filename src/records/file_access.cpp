@@ -38,6 +38,10 @@ long long readSome(int fd, char* into, std::size_t size) {
     return _read(fd, into, static_cast<unsigned>(size));
 }
 
+long long writeSome(int fd, const char* from, std::size_t size) {
+    return _write(fd, from, static_cast<unsigned>(size));
+}
+
 void closeDescriptor(int fd) {
     _close(fd);
 }
@@ -73,6 +77,14 @@ long long readSome(int fd, char* into, std::size_t size) {
         got = read(fd, into, size);
     } while (got < 0 && errno == EINTR);
     return got;
+}
+
+long long writeSome(int fd, const char* from, std::size_t size) {
+    ssize_t put;
+    do {
+        put = write(fd, from, size);
+    } while (put < 0 && errno == EINTR);
+    return put;
 }
 
 void closeDescriptor(int fd) {
@@ -196,6 +208,25 @@ int openRegularFile(const std::string& name, FileUse use, std::string& reason, b
 
 void closeFile(int fd) {
     closeDescriptor(fd);
+}
+
+int writeFully(int fd, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const long long put = writeSome(fd, data + done, size - done);
+        if (put <= 0) return put < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+std::string withPlatformLineEnds(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+        text.insert(at, 1, '\r');
+    }
+#endif
+    return text;
 }
 
 ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason) {

@@ -57,3 +57,11 @@ enum class FileUse { READ, APPEND };
 // platform's own (the C runtime's on Windows, in binary mode).
 int openRegularFile(const std::string& name, FileUse use, std::string& reason, bool& missing);
 void closeFile(int fd);
+
+// Writes all `size` bytes to `fd`: 0, or the error (a write that makes no
+// progress counts as a full disk, ENOSPC).
+int writeFully(int fd, const char* data, std::size_t size);
+
+// `text` as the files hold it: the descriptors are in binary mode, so on
+// Windows each "\n" gets the platform's "\r" before it; elsewhere unchanged.
+std::string withPlatformLineEnds(std::string text);

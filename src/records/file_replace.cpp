@@ -33,17 +33,6 @@ namespace {
 #ifdef _WIN32
 constexpr int CREATE_ATTEMPTS = 100;
 
-// The file is written in binary mode with the platform's own line ends.
-std::string withPlatformLineEnds(const std::string& contents) {
-    std::string text;
-    text.reserve(contents.size() + contents.size() / 8);
-    for (char c : contents) {
-        if (c == '\n') text += '\r';
-        text += c;
-    }
-    return text;
-}
-
 // Creates a temporary of a random name beside `path`; CREATE_NEW semantics
 // (_O_EXCL) refuse any name that already exists.
 int createTemporary(const std::string& path, std::string& temporary) {
@@ -65,14 +54,9 @@ int checkWritable(const std::string& path) {
     return _access(path.c_str(), 2) == 0 ? 0 : errno;
 }
 
-int writeAll(int fd, const std::string& contents) {
-    const std::string text = withPlatformLineEnds(contents);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const int put = _write(fd, text.data() + done, static_cast<unsigned>(text.size() - done));
-        if (put <= 0) return put < 0 ? errno : ENOSPC;
-        done += static_cast<std::size_t>(put);
-    }
+// The contents reach the disk before the rename, so a crash right after it
+// finds the new file whole.
+int syncFile(int fd) {
     return _commit(fd) == 0 ? 0 : errno;
 }
 
@@ -116,14 +100,9 @@ int checkWritable(const std::string& path) {
     return access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
-int writeAll(int fd, const std::string& contents) {
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t put = write(fd, contents.data() + done, contents.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return put < 0 ? errno : ENOSPC;
-        done += static_cast<std::size_t>(put);
-    }
+// The contents reach the disk before the rename, so a crash right after it
+// finds the new file whole.
+int syncFile(int fd) {
     return fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -152,7 +131,9 @@ int syncFolder(const std::string& path) {
 // Fills the temporary, gives it its mode, and renames it over `path`.
 int fillAndMove(int fd, const std::string& temporary, const std::string& path,
                 const std::string& contents, int mode) {
-    int error = writeAll(fd, contents);
+    const std::string text = withPlatformLineEnds(contents);
+    int error = writeFully(fd, text.data(), text.size());
+    if (error == 0) error = syncFile(fd);
 #ifndef _WIN32
     if (error == 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;

@@ -136,14 +136,7 @@ std::string historyRecord(const Game& game, int blackCount, int whiteCount) {
            << "Player 2: " << game.player[1].name << " | Score: " << whiteCount << "\n"
            << "Winner: " << winner << "\n"
            << HISTORY_SEPARATOR << "\n";
-    std::string text = record.str();
-#ifdef _WIN32
-    // The log is written in binary mode with the platform's own line ends.
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
-        text.insert(at, 1, '\r');
-    }
-#endif
-    return text;
+    return withPlatformLineEnds(record.str());
 }
 
 namespace {

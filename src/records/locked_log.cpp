@@ -1,8 +1,5 @@
 #include "records/locked_log.h"
 
-#include <cerrno>
-#include <cstddef>
-
 #include "records/file_access.h"
 
 #ifdef _WIN32
@@ -28,10 +25,6 @@ constexpr int LOCK_TRIES = 500;
 constexpr int LOCK_RETRY_MS = 10;
 
 #ifdef _WIN32
-long long writeSome(int fd, const char* from, std::size_t size) {
-    return _write(fd, from, static_cast<unsigned>(size));
-}
-
 long long fileLength(int fd) {
     return _lseeki64(fd, 0, SEEK_END);
 }
@@ -68,14 +61,6 @@ void waitBeforeRetry() {
     Sleep(LOCK_RETRY_MS);
 }
 #else
-long long writeSome(int fd, const char* from, std::size_t size) {
-    ssize_t put;
-    do {
-        put = write(fd, from, size);
-    } while (put < 0 && errno == EINTR);
-    return put;
-}
-
 long long fileLength(int fd) {
     return lseek(fd, 0, SEEK_END);
 }
@@ -115,17 +100,10 @@ std::string appendWhole(LockedLog& log, const std::string& name, const std::stri
     // Under the lock nobody else appends, so the length now is where this
     // record starts.
     const long long before = fileLength(log.fd);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const long long put = writeSome(log.fd, text.data() + done, text.size() - done);
-        if (put <= 0) {
-            const int error = put < 0 ? errno : ENOSPC;
-            if (before >= 0) cutBack(log.fd, before);
-            return failureReason(name, error);
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return "";
+    const int error = writeFully(log.fd, text.data(), text.size());
+    if (error == 0) return "";
+    if (before >= 0) cutBack(log.fd, before);
+    return failureReason(name, error);
 }
 
 void closeLockedLog(LockedLog& log) {
