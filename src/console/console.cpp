@@ -133,6 +133,11 @@ RedrawWith::~RedrawWith() {
     redraw.context = savedContext;
 }
 
+void waitForKey(DrawScreen draw, const void* context) {
+    RedrawWith redraw(draw, context);
+    waitForKey();
+}
+
 void redrawScreen() {
     if (redraw.draw == nullptr) return;
     clearScreen();

@@ -120,6 +120,9 @@ struct RedrawWith {
     const void* savedContext;
 };
 
+// waitForKey with `draw` as the screen that redraws for as long as it waits.
+void waitForKey(DrawScreen draw, const void* context);
+
 // Clears the console and draws the current screen again, followed by the
 // question of a Y/N read under way, and flushes. Without a screen set it
 // leaves the console as it is.

@@ -99,8 +99,7 @@ int chooseBoardSize() {
         }
         if (isValidBoardSize(size)) return size;
         std::cout << "Invalid board size.\n";
-        RedrawWith redraw(drawSizeRefused, nullptr);
-        waitForKey();
+        waitForKey(drawSizeRefused, nullptr);
     }
 }
 

@@ -35,17 +35,13 @@ void loadGame() {
     if (!loadSavedGame(game)) {
         clearScreen();
         drawLoadFailure(nullptr);
-        RedrawWith redraw(drawLoadFailure, nullptr);
-        waitForKey();
+        waitForKey(drawLoadFailure, nullptr);
         return;
     }
     game.botDifficulty = RESUMED_BOT_DIFFICULTY;
     warnIfBoardDoesNotFit(game.size);
     clearScreen();
     drawLoaded(&game);
-    {
-        RedrawWith redraw(drawLoaded, &game);
-        waitForKey();
-    }
+    waitForKey(drawLoaded, &game);
     gameLoop(game);
 }

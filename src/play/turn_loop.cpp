@@ -110,8 +110,7 @@ void saveAndTell(const Game& game, int status) {
     std::cout << "Could not save the game: " << reason << "\n"
               << "Press any key to continue...\n";
     const SaveFailureView view{&game, status, &reason};
-    RedrawWith redraw(drawSaveFailure, &view);
-    waitForKey();
+    waitForKey(drawSaveFailure, &view);
 }
 
 // Q: true when the person leaves the game. Answered No, the questions and any
@@ -198,8 +197,7 @@ void announceResult(const Game& game, int status) {
     std::cout.flush();
     std::cout << "Press any key to return to menu...\n";
     const ResultView view{&game, status, &failures};
-    RedrawWith redraw(drawResultScreen, &view);
-    waitForKey();
+    waitForKey(drawResultScreen, &view);
 }
 
 void drawSizeWarning(const void* context) {
@@ -215,8 +213,7 @@ void warnIfBoardDoesNotFit(int size) {
     const int needed = boardRowsNeeded(size);
     clearScreen();
     drawSizeWarning(&needed);
-    RedrawWith redraw(drawSizeWarning, &needed);
-    waitForKey();
+    waitForKey(drawSizeWarning, &needed);
 }
 
 void moveCursor(int& row, int& col, int rowStep, int colStep, int size) {

@@ -120,8 +120,7 @@ void drawMessage(const void* context) {
 
 void tellAndWait(const char* message) {
     drawMessage(message);
-    RedrawWith redraw(drawMessage, message);
-    waitForKey();
+    waitForKey(drawMessage, message);
 }
 
 }  // namespace
