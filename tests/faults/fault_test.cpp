@@ -34,6 +34,10 @@ namespace {
 
 enum class Path { SAVE, GAME_END };
 
+void PrintTo(Path path, std::ostream* out) {
+    *out << (path == Path::SAVE ? "the save" : "the game's end");
+}
+
 const std::string SAVED = "saved_game.txt";
 const std::string LOG = "game_history.txt";
 const std::string TABLE = "stats.txt";
@@ -279,9 +283,13 @@ struct TraceFolder {
     std::string path;
 };
 
+// A sanitized game's leak check cannot run under a tracer and would fail
+// the run at its exit.
+constexpr const char* NO_LEAK_CHECK = "ASAN_OPTIONS=detect_leaks=0";
+
 std::vector<std::string> underStrace(const std::string& traceFile,
                                      const std::vector<std::string>& options) {
-    std::vector<std::string> command = {stracePath(), "-o", traceFile, "-y"};
+    std::vector<std::string> command = {stracePath(), "-o", traceFile, "-y", "-E", NO_LEAK_CHECK};
     command.insert(command.end(), options.begin(), options.end());
     return command;
 }
@@ -312,29 +320,36 @@ Outcome faultAt(Path path, const FileCall& call, const Fault& fault, const std::
     return {};
 }
 
-// Between the record's append and the table's rename, both included, a kill
-// leaves the game in the log and not in the table: nowhere else.
-bool insideKillWindow(const std::vector<FileCall>& calls, std::size_t at) {
-    std::size_t append = calls.size();
-    std::size_t rename = 0;
+// The calls from the record's append to the table's rename, both included:
+// a kill there leaves the game in the log and not in the table. Empty (first
+// past last) when the learned calls have no such pair.
+struct KillWindow {
+    std::size_t first = 1;
+    std::size_t last = 0;
+};
+
+KillWindow killWindow(const std::vector<FileCall>& calls) {
+    KillWindow window;
+    bool appended = false;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (append == calls.size() && calls[i].name == "write" && calls[i].target == LOG)
-            append = i;
-        if (calls[i].name.rfind("rename", 0) == 0 && calls[i].target == TABLE + "~ " + TABLE)
-            rename = i;
+        if (!appended && calls[i].name == "write" && calls[i].target == LOG) {
+            window.first = i;
+            appended = true;
+        }
+        const bool renamed =
+            calls[i].name.rfind("rename", 0) == 0 && calls[i].target == TABLE + "~ " + TABLE;
+        if (appended && renamed) window.last = i;
     }
-    return append <= at && at <= rename;
+    return window;
 }
 
-// Between the record's append and the table's rename, only the log's own
-// calls (its sync and its close): the table is ready in its temporary first.
+// In that window, only the log's own calls (its sync, its close): the table
+// is ready in its temporary before the append.
 void checkKillWindow(const std::vector<FileCall>& calls) {
-    std::size_t append = calls.size();
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (append == calls.size() && calls[i].name == "write" && calls[i].target == LOG)
-            append = i;
-        if (calls[i].name.rfind("rename", 0) == 0 && calls[i].target == TABLE + "~ " + TABLE) break;
-        EXPECT_FALSE(i > append && calls[i].target != LOG)
+    const KillWindow window = killWindow(calls);
+    ASSERT_LE(window.first, window.last) << "no append to the log, or no table replaced after it";
+    for (std::size_t i = window.first + 1; i < window.last; ++i) {
+        EXPECT_EQ(calls[i].target, LOG)
             << "a kill here would leave the game in the log and not in the table: "
             << calls[i].line;
     }
@@ -357,6 +372,24 @@ const char* nameOf(Path path) {
     return path == Path::SAVE ? "Save" : "GameEnd";
 }
 
+// What a fault at calls[at] must leave, and what the next start finds.
+void checkFault(Path path, const Fault& fault, const std::vector<FileCall>& calls, std::size_t at,
+                const Outcome& run, const Outcome& learned) {
+    const std::string what = std::string(fault.name) + " at " + calls[at].line;
+    checkFiles(path, run, learned, what);
+    if (fault.error != 0) checkReason(run, fault.error, what);
+    if (fault.error == EINTR && calls[at].name != "close") checkRetried(path, run, learned, what);
+    if (fault.signal == SIGKILL) {
+        const KillWindow window = killWindow(calls);
+        checkKilled(path, run, learned, window.first <= at && at <= window.last, what);
+    }
+    if (fault.signal == SIGTERM) {
+        checkSignalled(run, SIGTERM, what);
+        checkNotSplit(path, run, learned, what);
+    }
+    checkNextStart(path, run, learned, what);
+}
+
 class FaultAtEachCall : public testing::TestWithParam<std::tuple<Path, Fault>> {};
 
 TEST_P(FaultAtEachCall, LeavesEveryFileOldOrNewAndTellsEachFailure) {
@@ -369,21 +402,9 @@ TEST_P(FaultAtEachCall, LeavesEveryFileOldOrNewAndTellsEachFailure) {
     ASSERT_FALSE(calls.empty()) << "no call on the files was learned";
     if (path == Path::GAME_END && fault.signal == SIGKILL) checkKillWindow(calls);
     int retried = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        const std::string what = std::string(fault.name) + " at " + calls[i].line;
-        const Outcome run = faultAt(path, calls[i], fault, traceFile, retried);
-        if (run.status == -1) continue;  // said already
-        checkFiles(path, run, learned, what);
-        if (fault.error != 0) checkReason(run, fault.error, what);
-        if (fault.error == EINTR && calls[i].name != "close")
-            checkRetried(path, run, learned, what);
-        if (fault.signal == SIGKILL)
-            checkKilled(path, run, learned, insideKillWindow(calls, i), what);
-        if (fault.signal == SIGTERM) {
-            checkSignalled(run, SIGTERM, what);
-            checkNotSplit(path, run, learned, what);
-        }
-        checkNextStart(path, run, learned, what);
+    for (std::size_t at = 0; at < calls.size(); ++at) {
+        const Outcome run = faultAt(path, calls[at], fault, traceFile, retried);
+        if (run.status != -1) checkFault(path, fault, calls, at, run, learned);  // -1: said already
     }
     std::cout << "[ faults   ] " << nameOf(path) << ", " << fault.name << ": " << calls.size()
               << " cases, " << retried << " run again\n";
@@ -434,13 +455,8 @@ constexpr int GAMES_EACH = 2;
 void playOnASlowDisk(const std::string& dir, int copy) {
     SessionOptions options;
     options.sharedDir = dir;
-    options.runUnder = {stracePath(),
-                        "-o",
-                        "/dev/null",
-                        "-e",
-                        "trace=fsync",
-                        "-e",
-                        "inject=fsync:delay_exit=100ms"};
+    options.runUnder =
+        underStrace("/dev/null", {"-e", "trace=fsync", "-e", "inject=fsync:delay_exit=100ms"});
     PtySession session(30, 80, options);
     session.readUntil(menuDrawn());
     for (int game = 0; game < GAMES_EACH; ++game) {
