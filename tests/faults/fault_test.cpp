@@ -433,7 +433,8 @@ TEST_P(ShortWrite, UnderAFileSizeLimitIsUndoneAndTold) {
     const std::size_t grown = learned.files.at(file).size() - base;
     for (const std::size_t cut : {std::size_t{1}, grown / 2, grown - 1}) {
         const std::string what = "a limit " + std::to_string(cut) + " bytes into " + file;
-        const Outcome run = runPath(path, {}, "", static_cast<long long>(base + cut));
+        const std::size_t limit = base + cut;
+        const Outcome run = runPath(path, {}, "", static_cast<long long>(limit));
         EXPECT_TRUE(run.completed) << what;
         checkFiles(path, run, learned, what);
         checkNextStart(path, run, learned, what);
