@@ -150,13 +150,6 @@ std::string appendRecord(LockedLog& log, const Game& game, int blackCount, int w
 
 }  // namespace
 
-std::string saveGameHistory(const Game& game, int blackCount, int whiteCount) {
-    LockedLog log;
-    std::string reason = appendRecord(log, game, blackCount, whiteCount);
-    closeLockedLog(log);
-    return reason;
-}
-
 std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount) {
     std::vector<std::string> reasons;
     // The lock on the log is held until the statistics are replaced too, so

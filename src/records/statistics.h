@@ -1,5 +1,5 @@
 // Per-person statistics, "stats.txt", and the leaderboard screen. The table
-// is the program's one piece of process-wide state.
+// lives for the whole run.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,14 @@ struct GameFile {
     std::string sample;
 };
 
+// The reason a finished game gives for the log, "" when it was recorded there.
+std::string historyFailure(const Game& game, int blackCount, int whiteCount) {
+    for (const std::string& reason : recordFinishedGame(game, blackCount, whiteCount)) {
+        if (reason.rfind(HISTORY_FILE, 0) == 0) return reason;
+    }
+    return "";
+}
+
 std::vector<GameFile> gameFiles() {
     return {
         {SAVED_GAME_FILE,
@@ -62,7 +71,7 @@ std::vector<GameFile> gameFiles() {
              gameHistory();
              return term.output() != CLEAR + "No game history found.\n";
          },
-         [] { return saveGameHistory(annAgainstBob(), 10, 6); },
+         [] { return historyFailure(annAgainstBob(), 10, 6); },
          "Date: x\nPlayer 1: Eve | Score: 9\nPlayer 2: Mal | Score: 7\nWinner: Eve\n"
          "------------------------\n"},
         {STATS_FILE,
@@ -72,6 +81,23 @@ std::vector<GameFile> gameFiles() {
          },
          [] { return updateStatistics(annAgainstBob(), 10, 6); }, "Eve 9 1 0 0 1\n"},
     };
+}
+
+// The names in the working folder.
+std::set<std::string> namesHere() {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// `others`, the file itself, and the statistics when the write was a
+// finished game's, which counts the game there whatever the log's fate.
+std::set<std::string> expectedNames(const GameFile& file, std::set<std::string> others) {
+    others.insert(file.name);
+    if (file.name == std::string(HISTORY_FILE)) others.insert(STATS_FILE);
+    return others;
 }
 
 std::string notRegular(const char* name) {
@@ -97,7 +123,7 @@ TEST(HostileFolder, WhatIsNotARegularFileIsNeitherReadNorWritten) {
             EXPECT_FALSE(file.read());
             EXPECT_EQ(file.write(), notRegular(file.name));
             EXPECT_EQ(fs::status(file.name).type(), type);
-            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+            EXPECT_EQ(namesHere(), expectedNames(file, {}));
         }
     }
 }
@@ -152,7 +178,9 @@ TEST(HostileFolder, NamesPlantedForTheTemporaryAreLeftAlone) {
         EXPECT_EQ(file.write(), "");
         EXPECT_NE(readFile(file.name).find("Ann"), std::string::npos);
         EXPECT_EQ(readFile("victim"), "victim\n");
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5);
+        EXPECT_EQ(namesHere(), expectedNames(file, {"victim", temporaryFileFor(file.name),
+                                                    std::string(file.name) + ".tmp",
+                                                    std::string(file.name) + ".XXXXXX"}));
     }
 }
 
@@ -263,11 +291,11 @@ TEST(HostileFolder, ARecordIsWholeOrAbsent) {
     EXPECT_TRUE(inChild(
         [&] {
             limitFileSize(old.size() + 40);
-            EXPECT_EQ(saveGameHistory(annAgainstBob(), 9, 7), "game_history.txt: File too large");
+            EXPECT_EQ(historyFailure(annAgainstBob(), 9, 7), "game_history.txt: File too large");
         },
         false));
     EXPECT_EQ(readFile(HISTORY_FILE), old);
-    EXPECT_EQ(saveGameHistory(annAgainstBob(), 9, 7), "");
+    EXPECT_EQ(historyFailure(annAgainstBob(), 9, 7), "");
     EXPECT_EQ(readFile(HISTORY_FILE), old + historyRecord(annAgainstBob(), 9, 7));
 }
 
