@@ -40,11 +40,12 @@ struct TerminalState {
     // Set with each byte written to the pipe, so a read need not poll the
     // pipe a second time to learn of a signal that came with the input.
     volatile std::sig_atomic_t redrawPending = 0;
-    // The window's rows, asked of the terminal again only after a resize or
-    // a stop, since every frame wants to know them.
+    // The window's size, asked of the terminal again only after a resize or
+    // a stop, since every frame wants to know it.
     volatile std::sig_atomic_t sizeMayHaveChanged = 1;
     bool trackingSize = false;
     int rows = 0;
+    int columns = 0;
 };
 
 TerminalState state;
@@ -316,14 +317,30 @@ void terminalEndLine() {
     applyMode(false);
 }
 
-int terminalRows() {
-    if (state.trackingSize && state.sizeMayHaveChanged == 0) return state.rows;
+namespace {
+
+// The window's size, asked of the terminal again only after a resize or a
+// stop, since every frame wants to know it.
+void updateWindowSize() {
+    if (state.trackingSize && state.sizeMayHaveChanged == 0) return;
     state.sizeMayHaveChanged = 0;
     winsize size{};
     const bool known = (ioctl(OUTPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) ||
                        (ioctl(INPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0);
     state.rows = known ? size.ws_row : 0;
+    state.columns = known ? size.ws_col : 0;
+}
+
+}  // namespace
+
+int terminalRows() {
+    updateWindowSize();
     return state.rows;
+}
+
+int terminalColumns() {
+    updateWindowSize();
+    return state.columns;
 }
 
 void terminalExit(int exitStatus) {

@@ -199,6 +199,13 @@ int terminalRows() {
     return rows > 0 ? rows : 0;
 }
 
+int terminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    return columns > 0 ? columns : 0;
+}
+
 void terminalExit(int exitStatus) {
     std::cout.flush();
     std::exit(exitStatus);

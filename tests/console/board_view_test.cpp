@@ -176,14 +176,15 @@ TEST(BoardView, TenByTenTakesTwentyTwoRows) {
     EXPECT_EQ(shown[21], "  └───┴───┴───┴───┴───┴───┴───┴───┴───┴───┘");
 }
 
-TEST(BoardView, FlushesExactlyOncePerDrawing) {
+// The board is a part of its frame: it stays in the output for the wait after
+// the status rows, which sends the whole frame in one write.
+TEST(BoardView, LeavesItsDrawingInTheOutput) {
     for (int size : {4, 6, 8, 10}) {
         ScriptedTerminal term;
-        const int before = term.flushes();
         drawBoard(opening(size, true), 0, 0);
-        EXPECT_EQ(term.flushes(), before + 1) << size;
         drawBoard(opening(size, false), NO_CURSOR, NO_CURSOR);
-        EXPECT_EQ(term.flushes(), before + 2) << size;
+        EXPECT_NE(term.output().find("\x1b[H", 1), std::string::npos) << size;
+        EXPECT_TRUE(term.writes().empty()) << size;
     }
 }
 

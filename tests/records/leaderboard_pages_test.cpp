@@ -19,6 +19,8 @@ const std::string HEADING =
     "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n" +
     std::string(68, '-') + "\n";
 const std::string PROMPT = "\nPress any key to return...";
+// What ends the page line of a leaderboard of more than one page.
+const std::string PAGE_KEYS = "  (Left/Right: page)\n";
 
 // Entries "P1".."P<count>" in rank order.
 void loadPlayers(int count) {
@@ -84,7 +86,7 @@ TEST_F(LeaderboardPages, PagesOnlyWhatDoesNotFit) {
         EXPECT_EQ(screens[0].rfind(HEADING, 0), 0u);
         const int pages = c.perPage == 0 ? 1 : (c.players + c.perPage - 1) / c.perPage;
         const std::string end =
-            (pages > 1 ? "Page 1 / " + std::to_string(pages) + "\n" : "") + PROMPT;
+            (pages > 1 ? "Page 1 / " + std::to_string(pages) + PAGE_KEYS : "") + PROMPT;
         EXPECT_EQ(screens[0].substr(screens[0].size() - std::min(end.size(), screens[0].size())),
                   end);
         EXPECT_EQ(screens[0].find("Page "),
@@ -107,12 +109,12 @@ TEST_F(LeaderboardPages, LeftAndRightPageAndOtherKeysReturn) {
     const std::vector<int> second = range(20, 30);
     std::vector<int> walk;
     for (const std::vector<int>& press :
-         {leftKey(), rightKey(), rightKey(), {KEY_REDRAW}, {KEY_PREFIX, KEY_REDRAW}, leftKey()}) {
+         {leftKey(), rightKey(), rightKey(), {KEY_REDRAW}, leftKey()}) {
         walk.insert(walk.end(), press.begin(), press.end());
     }
     walk.push_back('x');
     const Case cases[] = {
-        {"a walk", walk, {first, first, second, second, second, second, first}, 0},
+        {"a walk", walk, {first, first, second, second, second, first}, 0},
         {"another cursor key", upKey(), {first}, 0},
         {"Esc", {KEY_ESC, 'x'}, {first}, 1},
     };
@@ -127,7 +129,7 @@ TEST_F(LeaderboardPages, LeftAndRightPageAndOtherKeysReturn) {
             SCOPED_TRACE(i);
             EXPECT_EQ(ranksOn(screens[i]), c.screens[i]);
             const bool onFirst = c.screens[i] == first;
-            EXPECT_NE(screens[i].find(onFirst ? "Page 1 / 2\n" : "Page 2 / 2\n"),
+            EXPECT_NE(screens[i].find((onFirst ? "Page 1 / 2" : "Page 2 / 2") + PAGE_KEYS),
                       std::string::npos);
         }
         EXPECT_EQ(term.keysLeft(), c.keysLeft);

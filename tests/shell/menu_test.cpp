@@ -64,7 +64,7 @@ TEST_F(Menu, FirstDrawingIsExact) {
     ScriptedTerminal term;
     EXPECT_EQ(runMenu(), -1);
     EXPECT_EQ(term.output(), HIDE_CURSOR + menu());
-    EXPECT_EQ(term.flushes(), 1);
+    EXPECT_EQ(term.writes(), std::vector<std::string>{HIDE_CURSOR + menu()});
 }
 
 TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
@@ -93,9 +93,14 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
         term.keys(c.keys);
         EXPECT_EQ(runMenu(), -1) << c.name;
         EXPECT_EQ(term.output(), HIDE_CURSOR + menu() + c.redraw) << c.name;
-        // Every flush is the one before a key read, so the drawing and the
-        // redraw after each key reach the terminal in one write each.
-        EXPECT_EQ(term.flushes(), static_cast<int>(c.keys.size()) + 1) << c.name;
+        // The drawing, and then what each key changed, is out whole before
+        // the next key read, in one write; a key that changes nothing writes
+        // nothing.
+        EXPECT_EQ(term.waitsWithUnsentOutput(), 0) << c.name;
+        const std::vector<int>& writes = term.writesBeforeWaits();
+        ASSERT_EQ(writes.size(), c.keys.size() + 1) << c.name;
+        EXPECT_EQ(writes[0], 1) << c.name;
+        for (std::size_t i = 1; i < writes.size(); ++i) EXPECT_LE(writes[i], 1) << c.name;
     }
 }
 
