@@ -103,6 +103,21 @@ void enterAlternateScreen() {
     state.onAlternateScreen = 1;
 }
 
+// Output stopped by Ctrl-S (IXON) or by tcflow(TCOOFF) would hold every write
+// until Ctrl-Q: a handler on its way out restarts it first. Turning IXON off
+// undoes a Ctrl-S, and TCOON undoes a TCOOFF (on Linux it does not undo a
+// Ctrl-S). Left alone in the background, where changing the modes would stop
+// the program with SIGTTOU.
+void restartStoppedOutput() {
+    if (!state.outputIsTerminal || tcgetpgrp(OUTPUT_FD) != getpgrp()) return;
+    termios mode{};
+    if (tcgetattr(OUTPUT_FD, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
+        mode.c_iflag &= ~IXON;
+        tcsetattr(OUTPUT_FD, TCSANOW, &mode);
+    }
+    tcflow(OUTPUT_FD, TCOON);
+}
+
 void restoreTerminal() {
     if (state.haveOriginal) tcsetattr(INPUT_FD, TCSANOW, &state.original);
     writeRaw(SHOW_CURSOR);
@@ -142,6 +157,7 @@ void askForRedraw() {
 // instruction repeats, now with the default action.
 void onEndingSignal(int signal) {
     removePendingFile();
+    restartStoppedOutput();
     writeRaw(RESET);
     restoreTerminal();
     std::signal(signal, SIG_DFL);
@@ -168,6 +184,7 @@ void installSuspendHandler() {
 // again on `fg`.
 void onSuspend(int) {
     const int savedErrno = errno;
+    restartStoppedOutput();
     writeRaw(RESET);
     restoreTerminal();
     std::signal(SIGTSTP, SIG_DFL);
@@ -202,15 +219,37 @@ void onResize(int) {
     askForRedraw();
 }
 
+// Every signal whose default action ends the process, but SIGKILL and
+// SIGSTOP, which cannot be caught, and SIGXFSZ, which is ignored (below).
+// Where the system has them, the real-time signals end it too.
+constexpr int ENDING_SIGNALS[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,   SIGABRT, SIGBUS, SIGFPE,
+    SIGILL,    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef __linux__
+    SIGIO,  // elsewhere ignored by default
+#endif
+};
+
 void installSignalHandlers() {
     stack_t stack{};
     stack.ss_sp = signalStack;
     stack.ss_size = sizeof signalStack;
     const int onStack = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
-    for (int signal :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    for (const int signal : ENDING_SIGNALS) installHandler(signal, onEndingSignal, onStack);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
         installHandler(signal, onEndingSignal, onStack);
     }
+#endif
     // A file size limit then fails the write with EFBIG instead of killing
     // the program part-way through a record: the record is cut back and the
     // failure told, as on a full disk.
@@ -262,6 +301,23 @@ bool waitForInput(int waitMs, bool& redraw) {
     }
 }
 
+// ---- Start ----------------------------------------------------------------------
+
+// A standard descriptor the program was started without is opened on
+// /dev/null, before anything else can take its number: the self-pipe on 0
+// would leave the game waiting on itself, and a file opened on 1 or 2 would
+// receive the screen's bytes. A closed input then reads as its end. When not
+// even /dev/null can be opened, the program cannot run safely and ends.
+void openClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened == fd) continue;
+        if (opened >= 0) close(opened);
+        _exit(EXIT_FAILURE);
+    }
+}
+
 }  // namespace
 
 int platformRead(char* into, int capacity, int waitMs) {
@@ -286,6 +342,7 @@ void platformDiscardTypedLine() {
 // ---- The seam -------------------------------------------------------------------
 
 void terminalStart() {
+    openClosedStandardDescriptors();
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     state.inputIsTerminal = isatty(INPUT_FD) != 0;
     state.outputIsTerminal = isatty(OUTPUT_FD) != 0;

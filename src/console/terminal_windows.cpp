@@ -29,6 +29,7 @@
 #include "console/console.h"
 #include "console/input_source.h"
 #include "console/key_decoder.h"
+#include "console/pending_file.h"
 #include "console/terminal.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -88,7 +89,10 @@ void restoreAtExit() {
 // console's default handler would, with its status. The exit handlers are
 // skipped on purpose: the main thread may hold the output stream's lock, and
 // its buffered half frame is dropped (a colour it left open is closed first).
+// A save's temporary goes first; while the save still has it open, Windows
+// refuses the removal and the temporary stays, as after a crash.
 [[noreturn]] void endInterrupted() {
+    removePendingFile();
     writeRaw(RESET);
     restoreConsole();
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
