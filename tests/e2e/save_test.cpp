@@ -97,8 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Window{10, 24, "This board needs 28 rows, but the terminal has 24."},
                     Window{10, 30, nullptr}, Window{8, 24, nullptr},
                     Window{8, 23, "This board needs 24 rows, but the terminal has 23."}),
-    [](const testing::TestParamInfo<Window>& info) {
-        return std::to_string(info.param.size) + "In" + std::to_string(info.param.rows) + "Rows";
+    [](const testing::TestParamInfo<Window>& instance) {
+        return std::to_string(instance.param.size) + "In" + std::to_string(instance.param.rows) +
+               "Rows";
     });
 
 // The files in the game's folder other than the three it keeps.
@@ -116,6 +117,7 @@ std::vector<std::string> strayFiles(const PtySession& session) {
 // SIGTERM while a save is under way (the game is held just before its
 // rename, its temporary written): the temporary goes with the program.
 TEST(E2eSave, TermDuringASaveLeavesNoTemporary) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = STOP_AT_RENAME;
     PtySession session(30, 80, options);

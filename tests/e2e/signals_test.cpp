@@ -75,11 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"Power", nullptr, SIGPWR}, Ending{"StackFault", nullptr, SIGSTKFLT},
                     Ending{"RealTime", nullptr, SIGRTMIN},
                     Ending{"LastRealTime", nullptr, SIGRTMAX}),
-    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Ending>& instance) {
+        return std::string(instance.param.name);
+    });
 
 // A crash on an exhausted stack, in the middle of a save: the handler has a
 // stack of its own, so the terminal is restored all the same.
 TEST(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = OVERFLOW_AT_RENAME;
     PtySession session(30, 80, options);
