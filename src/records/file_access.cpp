@@ -146,7 +146,7 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
     char chunk[1 << 14];
     std::size_t got = 0;
     int error = 0;
-    while (text.size() < MAX_FILE_READ && (error = readSome(fd, chunk, sizeof chunk, got)) == 0 &&
+    while (text.size() <= MAX_FILE_READ && (error = readSome(fd, chunk, sizeof chunk, got)) == 0 &&
            got > 0) {
         text.append(chunk, got);
     }
@@ -156,9 +156,13 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
         text.clear();
         return ReadOutcome::FAILED;
     }
-    if (text.size() > MAX_FILE_READ) text.resize(MAX_FILE_READ);
+    const bool tooBig = text.size() > MAX_FILE_READ;
+    if (tooBig) {
+        text.resize(MAX_FILE_READ);
+        reason = failureReason(name, EFBIG);
+    }
     normaliseLineEnds(text);
-    return ReadOutcome::READ;
+    return tooBig ? ReadOutcome::TOO_BIG : ReadOutcome::READ;
 }
 
 bool openLineReader(LineReader& reader, const std::string& name, std::string& reason) {

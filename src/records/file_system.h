@@ -46,8 +46,9 @@ std::uint32_t newFileMode();
 enum class OpenFor { READ, APPEND };
 
 // Opens `path` without following a link at its end and without waiting for
-// anything (a FIFO's other end); APPEND creates a missing file. A link there
-// gives ELOOP, whatever the system's own error for it.
+// anything (a FIFO's other end). APPEND creates a missing file and opens it
+// for reading too, where the player may read it. A link there gives ELOOP,
+// whatever the system's own error for it.
 int openFile(const std::string& path, OpenFor use, int& fd);
 // Up to `size` bytes; `got` is 0 at the end of the file.
 int readSome(int fd, char* into, std::size_t size, std::size_t& got);

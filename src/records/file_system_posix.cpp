@@ -35,7 +35,7 @@ int errorOf(long long result) {
 // path has been resolved already, so a link that appears there since is
 // someone else's.
 constexpr int READ_FLAGS = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
-constexpr int APPEND_FLAGS = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+constexpr int APPEND_FLAGS = O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t NEW_FILE_MODE = 0666;  // less the umask, as any new file
 
 // O_NOFOLLOW meeting a link: ELOOP on Linux and macOS, EMLINK on FreeBSD,
@@ -146,6 +146,11 @@ std::uint32_t newFileMode() {
 int openFile(const std::string& path, OpenFor use, int& fd) {
     const int flags = use == OpenFor::READ ? READ_FLAGS : APPEND_FLAGS;
     fd = static_cast<int>(retried([&] { return open(path.c_str(), flags, NEW_FILE_MODE); }));
+    if (fd < 0 && errno == EACCES && use == OpenFor::APPEND) {
+        const int writeOnly = (flags & ~O_RDWR) | O_WRONLY;
+        fd =
+            static_cast<int>(retried([&] { return open(path.c_str(), writeOnly, NEW_FILE_MODE); }));
+    }
     return fd < 0 ? linkErrorAsLoop(errno) : 0;
 }
 

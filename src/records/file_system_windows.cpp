@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int READ_FLAGS = _O_RDONLY | _O_BINARY;
-constexpr int APPEND_FLAGS = _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY;
+constexpr int APPEND_FLAGS = _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY;
 constexpr int NEW_FILE_MODE = _S_IREAD | _S_IWRITE;
 constexpr int CREATE_ATTEMPTS = 100;
 constexpr DWORD RETRY_MS = 10;
@@ -100,7 +100,11 @@ std::uint32_t newFileMode() {
 }
 
 int openFile(const std::string& path, OpenFor use, int& fd) {
-    fd = _open(path.c_str(), use == OpenFor::READ ? READ_FLAGS : APPEND_FLAGS, NEW_FILE_MODE);
+    const int flags = use == OpenFor::READ ? READ_FLAGS : APPEND_FLAGS;
+    fd = _open(path.c_str(), flags, NEW_FILE_MODE);
+    if (fd < 0 && errno == EACCES && use == OpenFor::APPEND) {
+        fd = _open(path.c_str(), (flags & ~_O_RDWR) | _O_WRONLY, NEW_FILE_MODE);
+    }
     return fd < 0 ? errno : 0;
 }
 

@@ -115,8 +115,9 @@ std::vector<std::string> strayFiles(const PtySession& session) {
 }
 
 // SIGTERM while a save is under way (the game is held just before its
-// rename, its temporary written): the temporary goes with the program.
-TEST(E2eSave, TermDuringASaveLeavesNoTemporary) {
+// rename, its temporary written) waits for the save to be made, then ends
+// the program: the saved game is whole and no temporary is left.
+TEST(E2eSave, TermDuringASaveActsOnceTheSaveIsMade) {
     if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = STOP_AT_RENAME;
@@ -134,7 +135,8 @@ TEST(E2eSave, TermDuringASaveLeavesNoTemporary) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(strayFiles(session), std::vector<std::string>{});
-    EXPECT_FALSE(session.hasFile("saved_game.txt"));
+    EXPECT_NE(session.file("saved_game.txt").find("Ann\n0\nBob\n0\n"), std::string::npos)
+        << session.file("saved_game.txt");
 }
 
 }  // namespace
