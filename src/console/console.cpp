@@ -88,8 +88,7 @@ struct LineScreen {
 LineScreen lineScreen;
 
 struct LineRead {
-    explicit LineRead(const ScreenDrawing& draw, const char* question = nullptr,
-                      int refusals = 0) {
+    explicit LineRead(const ScreenDrawing& draw, const char* question = nullptr, int refusals = 0) {
         std::cout.flush();
         lineScreen = LineScreen{&draw, question, refusals};
         terminalBeginLine();

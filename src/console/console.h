@@ -88,9 +88,9 @@ enum class AfterDrawing {
 // AfterDrawing says. It refers to the callable, so it is passed straight to
 // the wait and never kept.
 struct ScreenDrawing {
-    template <typename Draw, typename = std::enable_if_t<
-                                 !std::is_function_v<Draw> &&
-                                 !std::is_same_v<std::decay_t<Draw>, ScreenDrawing>>>
+    template <typename Draw,
+              typename = std::enable_if_t<!std::is_function_v<Draw> &&
+                                          !std::is_same_v<std::decay_t<Draw>, ScreenDrawing>>>
     ScreenDrawing(const Draw& draw)  // NOLINT(google-explicit-constructor): a lambda converts
         : object(&draw), call(&callObject<Draw>) {}
 

@@ -216,3 +216,23 @@ TEST(BoardView, AFrameLeavesInOneInsertion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every caller hands over a board of an allowed size, so another one is a
+// fault that a debug build stops at; a release build still draws no square
+// past the board's storage.
+TEST(BoardViewDeathTest, ASizeOutOfRangeIsAFaultYetStaysInBounds) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (const int size : {-3, 11, 1000}) {
+        SCOPED_TRACE(size);
+        Game game = opening(10);
+        game.size = size;
+        ScriptedTerminal term;
+        EXPECT_DEBUG_DEATH(drawBoard(game, 0, 0), "game.size");
+        const std::string output = term.output();
+        EXPECT_LE(std::count(output.begin(), output.end(), '\n'), 2 * MAX_BOARD_SIZE + 2);
+    }
+}
+
+}  // namespace

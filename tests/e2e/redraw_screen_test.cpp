@@ -66,6 +66,22 @@ TEST(E2eRedraw, TheMenuIsDrawnAgainAtOnceOnEveryResizeWithItsChoiceKept) {
     }
 }
 
+// Ctrl-L at a key wait: stray text on the window (here, fed to the model as
+// another program would write it) is gone, and the menu stands whole with its
+// choice, as after a resize.
+TEST(E2eRedraw, CtrlLDrawsTheMenuAgainOnACleanScreen) {
+    PtySession session(SMALL.rows, SMALL.cols);
+    ScreenModel screen(SMALL.rows, SMALL.cols);
+    chooseSecondEntry(session);
+    screen.update(session);
+    screen.feed("\x1b[20;5Hstray text\x1b[3;1Hmore");
+    session.send("\x0c");
+    session.readUntil(menuDrawn());
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), menuScreen(SMALL.rows));
+    EXPECT_EQ(screen.cell(12, 4).background, WHITE) << "the choice is lost";
+}
+
 // ---- A board ----------------------------------------------------------------
 
 // A two-player game of side `n` at its first turn, the cursor moved one

@@ -102,6 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                "Rows";
     });
 
+// A window short of rows and of columns: the rows are told first, then, once
+// they fit, the columns; once the window is big enough the game goes on by
+// itself, with no key pressed.
+TEST(E2eWindowResize, TheNoticeFollowsTheWindowAndEndsOnceItFits) {
+    const std::string goOn =
+        "\nEnlarge the window and press any key, or press any key to play as it is.\n";
+    PtySession session(24, 40);
+    session.readUntil(menuDrawn());
+    setUpTwoPlayerGame(session, "Ann", "Bob", 10, false);
+    session.readUntil(onWire("This board needs 28 rows, but the terminal has 24." + goOn));
+    session.resize(26, 40);
+    session.readUntil(onWire("This board needs 28 rows, but the terminal has 26." + goOn));
+    session.resize(40, 40);
+    session.readUntil(onWire("This board needs 43 columns, but the terminal has 40." + goOn));
+    session.resize(40, 80);
+    session.readUntil(turnLine("Ann", 'B'));
+    quitGame(session, false);
+}
+
 // The files in the game's folder other than the three it keeps.
 std::vector<std::string> strayFiles(const PtySession& session) {
     std::vector<std::string> stray;

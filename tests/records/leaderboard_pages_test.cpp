@@ -149,3 +149,70 @@ TEST_F(LeaderboardPages, OnePageAnswersARedrawAndLeavesACursorKeysCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before the leaderboard, a window narrower than its widest row is told so:
+// the heading's 68 columns, or a row widened by a name longer than its cell.
+TEST_F(LeaderboardPages, AWindowNarrowerThanItsRowsIsToldFirst) {
+    const std::string notice =
+        "Enlarge the window and press any key, or press any key to "
+        "show it as it is.\n";
+    struct Case {
+        const char* stats;
+        int columns;
+        int needed;  // 0: no notice
+    };
+    const Case cases[] = {
+        {"Ann 40 1 0 0 1\n", 60, 68},
+        {"Ann 40 1 0 0 1\n", 68, 0},
+        {"", 67, 68},
+        {"Ann 40 1 0 0 1\n", 0, 0},
+        // 20 bytes, 17 characters, so the name's cell takes 17 columns.
+        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 68, 69},
+        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 69, 0},
+        {"Ann -2147483648 1 0 0 1\n", 68, 69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stats) + " at " + std::to_string(c.columns));
+        writeFile(STATS_FILE, c.stats);
+        ScriptedTerminal term(24, c.columns);
+        term.keys(c.needed > 0 ? std::vector<int>{'x', 'x'} : std::vector<int>{'x'});
+        showStatistics();
+        const std::vector<std::string> screens = screensShown(term.output());
+        ASSERT_EQ(screens.size(), c.needed > 0 ? 2u : 1u);
+        if (c.needed > 0) {
+            EXPECT_EQ(screens[0], "The leaderboard needs " + std::to_string(c.needed) +
+                                      " columns, but the terminal has " +
+                                      std::to_string(c.columns) + ".\n" + notice);
+        }
+        EXPECT_EQ(screens.back().rfind(HEADING, 0), 0u);
+        EXPECT_EQ(term.keysLeft(), 0u);
+    }
+}
+
+// A resize keeps the player that headed the page in view, and the same window
+// shows the same page again: at 24 rows page 2 of 30 players starts at rank 20;
+// at 10 rows (five a page) that is page 4 (16 to 20); back at 24, page 2.
+TEST_F(LeaderboardPages, AResizeKeepsTheFirstPlayerInView) {
+    loadPlayers(30);
+    ScriptedTerminal term(24, 80);
+    term.keys(rightKey());
+    term.resize(10, 80);
+    term.resize(24, 80);
+    term.resize(40, 80);
+    term.resize(24, 80);
+    term.keys(leftKey());
+    term.keys({'x'});
+    showStatistics();
+    const std::vector<std::string> screens = screensShown(term.output());
+    const std::vector<std::vector<int>> expected = {range(1, 19),  range(20, 30), range(16, 20),
+                                                    range(20, 30), range(1, 30),  range(20, 30),
+                                                    range(1, 19)};
+    ASSERT_EQ(screens.size(), expected.size());
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        EXPECT_EQ(ranksOn(screens[i]), expected[i]) << i;
+    EXPECT_NE(screens[2].find("Page 4 / 6" + PAGE_KEYS), std::string::npos);
+}
+
+}  // namespace

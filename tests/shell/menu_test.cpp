@@ -104,14 +104,18 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
     }
 }
 
-// After a resize or a resume the whole menu is drawn again, keeping the
-// selection; the next key then moves it from there.
+// After a resize, a resume or Ctrl-L the whole menu is drawn again, keeping
+// the selection; the next key then moves it from there.
 TEST_F(Menu, RedrawDrawsTheWholeMenuWithTheSelectionKept) {
-    ScriptedTerminal term;
-    term.keys(join({downKey(), downKey(), {KEY_REDRAW}, downKey()}));
-    EXPECT_EQ(runMenu(), -1);
-    EXPECT_EQ(term.output(),
-              HIDE_CURSOR + menu() + select(0, 1) + select(1, 2) + menu(2) + select(2, 3));
+    const int ctrlL = 12;
+    for (const int redraw : {KEY_REDRAW, ctrlL}) {
+        ScriptedTerminal term;
+        term.keys(join({downKey(), downKey(), {redraw}, downKey()}));
+        EXPECT_EQ(runMenu(), -1);
+        EXPECT_EQ(term.output(),
+                  HIDE_CURSOR + menu() + select(0, 1) + select(1, 2) + menu(2) + select(2, 3))
+            << redraw;
+    }
 }
 
 TEST_F(Menu, EnterOnExitClearsAndEndsWithStatusZero) {
