@@ -11,6 +11,7 @@
 #include "console/printable.h"
 #include "records/file_access.h"
 #include "records/locked_log.h"
+#include "records/records_lock.h"
 #include "records/statistics.h"
 
 namespace {
@@ -160,37 +161,26 @@ std::string historyRecord(const Game& game, int blackCount, int whiteCount) {
     return withPlatformLineEnds(record.str());
 }
 
-namespace {
-
-// Opens and locks the log, then appends the game's record; the log stays open
-// and locked for the caller to close.
-std::string appendRecord(LockedLog& log, const Game& game, int blackCount, int whiteCount) {
-    std::string reason = openLockedLog(log, HISTORY_FILE);
-    if (!reason.empty()) return reason;
-    return appendWhole(log, HISTORY_FILE, historyRecord(game, blackCount, whiteCount));
-}
-
-}  // namespace
-
-std::string saveGameHistory(const Game& game, int blackCount, int whiteCount) {
-    LockedLog log;
-    std::string reason = appendRecord(log, game, blackCount, whiteCount);
-    closeLockedLog(log);
-    return reason;
-}
-
 std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount) {
+    // One lock over the whole of it, so two copies finishing at once record
+    // one after the other and neither drops the other's game.
+    RecordsLock lock;
+    takeRecordsLock(lock, LockPurpose::RECORDING);
+    // The new table is written and synced before the record is appended: a
+    // kill can then split the two files only between the append and the
+    // rename, and after a power cut the table never counts a game the log
+    // lost. A log that cannot be written still lets the game be counted.
+    Replacement table;
+    std::string tableReason = prepareStatistics(table, game, blackCount, whiteCount);
+    const std::string logReason =
+        appendToLog(HISTORY_FILE, historyRecord(game, blackCount, whiteCount), HISTORY_SEPARATOR);
+    if (tableReason.empty()) tableReason = commitReplacement(table);
+    releaseRecordsLock(lock);
+
     std::vector<std::string> reasons;
-    // The lock on the log is held until the statistics are replaced too, so
-    // two copies finishing at once update the table one after the other and
-    // neither drops the other's game. A log that cannot be opened leaves the
-    // statistics to be updated without it.
-    LockedLog log;
-    std::string reason = appendRecord(log, game, blackCount, whiteCount);
-    if (!reason.empty()) reasons.push_back(reason);
-    reason = updateStatistics(game, blackCount, whiteCount);
-    if (!reason.empty()) reasons.push_back(reason);
-    closeLockedLog(log);
+    for (const std::string& reason : {logReason, tableReason}) {
+        if (!reason.empty()) reasons.push_back(reason);
+    }
     return reasons;
 }
 

@@ -67,8 +67,9 @@ void recordGame(const Player& participant, int own, int opponent) {
     }
 }
 
-// Fills the table from the text of the file.
-void parseStatistics(const std::string& text) {
+// Fills the table from the text of the file; true when the text goes on
+// after the last entry read, so that entry was not cut short.
+bool parseStatistics(const std::string& text) {
     std::istringstream in(text);
     while (playerCount < MAX_PLAYERS) {
         std::string word;
@@ -87,6 +88,7 @@ void parseStatistics(const std::string& text) {
         if (entry.name[0] == '\0') continue;
         players[playerCount++] = entry;
     }
+    return !in.eof();
 }
 
 }  // namespace
@@ -96,6 +98,12 @@ bool readStatistics(std::string& reason) {
     std::string text;
     const ReadOutcome outcome = readTextFile(STATS_FILE, text, reason);
     if (outcome == ReadOutcome::READ) parseStatistics(text);
+    // The table's last entry must end inside the part that was read.
+    if (outcome == ReadOutcome::TOO_BIG) {
+        if (parseStatistics(text) && playerCount == MAX_PLAYERS) return true;
+        playerCount = 0;
+        return false;
+    }
     return outcome != ReadOutcome::FAILED;
 }
 
@@ -104,14 +112,23 @@ void loadStatistics() {
     readStatistics(reason);
 }
 
-std::string saveStatistics() {
+namespace {
+
+// The whole table as the file holds it, in table order.
+std::string statisticsText() {
     std::ostringstream out;
     for (int i = 0; i < playerCount; ++i) {
         const PlayerStats& p = players[i];
         out << p.name << ' ' << p.score << ' ' << p.wins << ' ' << p.losses << ' ' << p.draws << ' '
             << p.games << '\n';
     }
-    return replaceFile(STATS_FILE, out.str());
+    return out.str();
+}
+
+}  // namespace
+
+std::string saveStatistics() {
+    return replaceFile(STATS_FILE, statisticsText());
 }
 
 int findPlayer(const char* name) {
@@ -125,7 +142,8 @@ int findPlayer(const char* name) {
     return playerCount++;
 }
 
-std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
+std::string prepareStatistics(Replacement& table, const Game& game, int blackCount,
+                              int whiteCount) {
     // The file as it is now, with what other copies and hand edits have put
     // there since the table was last read; one that exists but cannot be read
     // is never overwritten.
@@ -133,7 +151,13 @@ std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
     if (!readStatistics(reason)) return reason;
     recordGame(game.player[0], blackCount, whiteCount);
     recordGame(game.player[1], whiteCount, blackCount);
-    return saveStatistics();
+    return prepareReplacement(table, STATS_FILE, statisticsText());
+}
+
+std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
+    Replacement table;
+    const std::string reason = prepareStatistics(table, game, blackCount, whiteCount);
+    return reason.empty() ? commitReplacement(table) : reason;
 }
 
 void sortPlayers() {

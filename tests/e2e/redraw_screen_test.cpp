@@ -152,9 +152,9 @@ TEST_P(E2eRedrawBoard, AResizeDrawsTheBoardAndItsStatusLineAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(, E2eRedrawBoard,
                          ::testing::Values(BoardCase{8, SMALL, LARGE}, BoardCase{10, LARGE, SMALL}),
-                         [](const ::testing::TestParamInfo<BoardCase>& info) {
-                             return std::to_string(info.param.size) + "From" +
-                                    nameOf(info.param.start);
+                         [](const ::testing::TestParamInfo<BoardCase>& instance) {
+                             return std::to_string(instance.param.size) + "From" +
+                                    nameOf(instance.param.start);
                          });
 
 // ---- Pages that follow the window -------------------------------------------
@@ -278,8 +278,8 @@ TEST_P(E2eRedrawResume, FgBringsTheBoardBackWholeAndExitTheShellsScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, E2eRedrawResume, ::testing::Values(SMALL, LARGE),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return nameOf(info.param);
+                         [](const ::testing::TestParamInfo<WindowSize>& instance) {
+                             return nameOf(instance.param);
                          });
 
 // ---- A line prompt ---------------------------------------------------------------

@@ -161,9 +161,9 @@ TEST_P(E2eScreen, TheLeaderboardFitsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, E2eScreen,
                          ::testing::Values(WindowSize{24, 80}, WindowSize{40, 100}),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return std::to_string(info.param.cols) + "x" +
-                                    std::to_string(info.param.rows);
+                         [](const ::testing::TestParamInfo<WindowSize>& instance) {
+                             return std::to_string(instance.param.cols) + "x" +
+                                    std::to_string(instance.param.rows);
                          });
 
 // Taller or shorter, the page drawn after a resize fits the new window and
