@@ -97,7 +97,6 @@ int recordsPerPage() {
 
 void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pages, int perPage) {
     const int total = static_cast<int>(records.size());
-    clearScreen();
     std::cout << "===== GAME HISTORY =====\n"
               << "Total Records: " << total << "\n"
               << "Page " << page + 1 << " / " << pages << "\n\n";
@@ -115,13 +114,36 @@ void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pa
 
 // A viewer with nothing to page through: its one line, drawn again on a
 // resize or a resume until a key is pressed.
-void drawMessage(const void* context) {
-    std::cout << static_cast<const char*>(context);
+void tellAndWait(const char* message) {
+    const auto drawMessage = [message] { std::cout << message; };
+    drawMessage();
+    waitForKey(drawMessage);
 }
 
-void tellAndWait(const char* message) {
-    drawMessage(message);
-    waitForKey(drawMessage, message);
+// Where the viewer stands: the record that heads its page, counted from the
+// newest. A resize shows the page that holds it, whatever that window's page
+// length, so the person keeps the games in view, and the same window shows
+// the same page again after a round trip.
+struct HistoryView {
+    const std::vector<HistoryRecord>* records;
+    int first = 0;
+};
+
+// The page holding `view.first` at the window's page length, drawn whole.
+// Measured at every drawing, so a redraw after a resize fits the new window.
+void drawHistoryView(const HistoryView& view) {
+    const int total = static_cast<int>(view.records->size());
+    const int perPage = recordsPerPage();
+    drawHistoryPage(*view.records, view.first / perPage, (total + perPage - 1) / perPage, perPage);
+}
+
+// Left and Right turn to the page before or after the one shown, if any.
+void turnPage(HistoryView& view, int code) {
+    const int total = static_cast<int>(view.records->size());
+    const int perPage = recordsPerPage();
+    const int page = view.first / perPage;
+    if (code == KEY_LEFT && page > 0) view.first = (page - 1) * perPage;
+    if (code == KEY_RIGHT && (page + 1) * perPage < total) view.first = (page + 1) * perPage;
 }
 
 }  // namespace
@@ -179,20 +201,13 @@ void gameHistory() {
         tellAndWait("No game history available.\n");
         return;
     }
-    const int total = static_cast<int>(records.size());
-    int page = 0;
+    HistoryView view{&records};
+    const auto drawNow = [&view] { drawHistoryView(view); };
     for (;;) {
-        // Measured at every drawing, so a redraw after a resize fits the new
-        // window; the page index is kept where it still exists.
-        const int perPage = recordsPerPage();
-        const int pages = (total + perPage - 1) / perPage;
-        if (page > pages - 1) page = pages - 1;
-        drawHistoryPage(records, page, pages, perPage);
-        const int key = readKey();
+        clearScreen();
+        drawNow();
+        const int key = readKey(drawNow);
         if (key == 'q' || key == 'Q') return;
-        if (!isKeyPrefix(key)) continue;
-        const int code = readKey();
-        if (code == KEY_LEFT && page > 0) --page;
-        if (code == KEY_RIGHT && page < pages - 1) ++page;
+        if (isKeyPrefix(key)) turnPage(view, readKey(drawNow));
     }
 }

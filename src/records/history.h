@@ -17,6 +17,6 @@ std::string historyRecord(const Game& game, int blackCount, int whiteCount);
 // of each file that could not be written, none when all went well.
 std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount);
 
-// The viewer: the newest records first, five to a page; a log of more than
-// 1000 records shows its newest 1000.
+// The viewer: the newest records first, one to five to a page, as many as the
+// window holds; a log of more than 1000 records shows its newest 1000.
 void gameHistory();

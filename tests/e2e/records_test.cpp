@@ -141,6 +141,7 @@ TEST(E2eRecords, TwoCopiesLoseNoGameAndHandEditsStay) {
 // The lock on the folder lasts until the table is replaced: a copy held just
 // before that rename, its record appended, still keeps every other copy out.
 TEST(E2eRecords, TheFolderStaysLockedUntilTheTableIsReplaced) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = STOP_AT_RENAME;
     PtySession session(30, 80, options);
