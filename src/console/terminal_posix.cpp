@@ -40,11 +40,12 @@ struct TerminalState {
     // Set with each byte written to the pipe, so a read need not poll the
     // pipe a second time to learn of a signal that came with the input.
     volatile std::sig_atomic_t redrawPending = 0;
-    // The window's rows, asked of the terminal again only after a resize or
-    // a stop, since every frame wants to know them.
+    // The window's size, asked of the terminal again only after a resize or
+    // a stop, since every frame wants to know it.
     volatile std::sig_atomic_t sizeMayHaveChanged = 1;
     bool trackingSize = false;
     int rows = 0;
+    int columns = 0;
 };
 
 TerminalState state;
@@ -105,6 +106,21 @@ void enterAlternateScreen() {
     state.onAlternateScreen = 1;
 }
 
+// Output stopped by Ctrl-S (IXON) or by tcflow(TCOOFF) would hold every write
+// until Ctrl-Q: a handler on its way out restarts it first. Turning IXON off
+// undoes a Ctrl-S, and TCOON undoes a TCOOFF (on Linux it does not undo a
+// Ctrl-S). Left alone in the background, where changing the modes would stop
+// the program with SIGTTOU.
+void restartStoppedOutput() {
+    if (!state.outputIsTerminal || tcgetpgrp(OUTPUT_FD) != getpgrp()) return;
+    termios mode{};
+    if (tcgetattr(OUTPUT_FD, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
+        mode.c_iflag &= ~IXON;
+        tcsetattr(OUTPUT_FD, TCSANOW, &mode);
+    }
+    tcflow(OUTPUT_FD, TCOON);
+}
+
 void restoreTerminal() {
     if (state.haveOriginal) tcsetattr(INPUT_FD, TCSANOW, &state.original);
     writeRaw(SHOW_CURSOR);
@@ -144,6 +160,7 @@ void askForRedraw() {
 // instruction repeats, now with the default action.
 void onEndingSignal(int signal) {
     removePendingFile();
+    restartStoppedOutput();
     writeRaw(RESET);
     restoreTerminal();
     std::signal(signal, SIG_DFL);
@@ -170,6 +187,7 @@ void installSuspendHandler() {
 // again on `fg`.
 void onSuspend(int) {
     const int savedErrno = errno;
+    restartStoppedOutput();
     writeRaw(RESET);
     restoreTerminal();
     std::signal(SIGTSTP, SIG_DFL);
@@ -204,15 +222,37 @@ void onResize(int) {
     askForRedraw();
 }
 
+// Every signal whose default action ends the process, but SIGKILL and
+// SIGSTOP, which cannot be caught, and SIGXFSZ, which is ignored (below).
+// Where the system has them, the real-time signals end it too.
+constexpr int ENDING_SIGNALS[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,   SIGABRT, SIGBUS, SIGFPE,
+    SIGILL,    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef __linux__
+    SIGIO,  // elsewhere ignored by default
+#endif
+};
+
 void installSignalHandlers() {
     stack_t stack{};
     stack.ss_sp = signalStack;
     stack.ss_size = sizeof signalStack;
     const int onStack = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
-    for (int signal :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    for (const int signal : ENDING_SIGNALS) installHandler(signal, onEndingSignal, onStack);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
         installHandler(signal, onEndingSignal, onStack);
     }
+#endif
     // A file size limit then fails the write with EFBIG instead of killing
     // the program part-way through a record: the record is cut back and the
     // failure told, as on a full disk.
@@ -283,6 +323,23 @@ bool waitForInput(int waitMs, bool& redraw) {
     }
 }
 
+// ---- Start ----------------------------------------------------------------------
+
+// A standard descriptor the program was started without is opened on
+// /dev/null, before anything else can take its number: the self-pipe on 0
+// would leave the game waiting on itself, and a file opened on 1 or 2 would
+// receive the screen's bytes. A closed input then reads as its end. When not
+// even /dev/null can be opened, the program cannot run safely and ends.
+void openClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened == fd) continue;
+        if (opened >= 0) close(opened);
+        _exit(EXIT_FAILURE);
+    }
+}
+
 }  // namespace
 
 int platformRead(char* into, int capacity, int waitMs) {
@@ -307,6 +364,7 @@ void platformDiscardTypedLine() {
 // ---- The seam -------------------------------------------------------------------
 
 void terminalStart() {
+    openClosedStandardDescriptors();
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     state.inputIsTerminal = isatty(INPUT_FD) != 0;
     state.outputIsTerminal = isatty(OUTPUT_FD) != 0;
@@ -338,14 +396,30 @@ void terminalEndLine() {
     applyMode(false);
 }
 
-int terminalRows() {
-    if (state.trackingSize && state.sizeMayHaveChanged == 0) return state.rows;
+namespace {
+
+// The window's size, asked of the terminal again only after a resize or a
+// stop, since every frame wants to know it.
+void updateWindowSize() {
+    if (state.trackingSize && state.sizeMayHaveChanged == 0) return;
     state.sizeMayHaveChanged = 0;
     winsize size{};
     const bool known = (ioctl(OUTPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) ||
                        (ioctl(INPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0);
     state.rows = known ? size.ws_row : 0;
+    state.columns = known ? size.ws_col : 0;
+}
+
+}  // namespace
+
+int terminalRows() {
+    updateWindowSize();
     return state.rows;
+}
+
+int terminalColumns() {
+    updateWindowSize();
+    return state.columns;
 }
 
 void terminalExit(int exitStatus) {

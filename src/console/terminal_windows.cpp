@@ -29,6 +29,7 @@
 #include "console/console.h"
 #include "console/input_source.h"
 #include "console/key_decoder.h"
+#include "console/pending_file.h"
 #include "console/terminal.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -91,7 +92,10 @@ void restoreAtExit() {
 // console's default handler would, with its status. The exit handlers are
 // skipped on purpose: the main thread may hold the output stream's lock, and
 // its buffered half frame is dropped (a colour it left open is closed first).
+// A save's temporary goes first; while the save still has it open, Windows
+// refuses the removal and the temporary stays, as after a crash.
 [[noreturn]] void endInterrupted() {
+    removePendingFile();
     writeRaw(RESET);
     restoreConsole();
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
@@ -211,6 +215,13 @@ int terminalRows() {
     if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
     const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
     return rows > 0 ? rows : 0;
+}
+
+int terminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    return columns > 0 ? columns : 0;
 }
 
 void terminalExit(int exitStatus) {

@@ -48,6 +48,13 @@ struct SessionOptions {
     std::vector<std::pair<std::string, std::string>> files;
     bool outputToClosedPipe = false;  // standard output: a pipe nobody reads any more
     const char* preload = nullptr;    // a library loaded into the game
+    bool inputClosed = false;         // started with standard input closed
+};
+
+// How a test stops the terminal's output, as a person or a program can.
+enum class OutputStop {
+    TYPED_CTRL_S,  // Ctrl-S typed, with IXON on (as in line mode)
+    FLOW_OFF,      // tcflow(TCOOFF) by a program on the terminal
 };
 
 struct PtySession {
@@ -64,6 +71,10 @@ struct PtySession {
     // Writes `text` to the terminal as a program on it does, through output
     // processing: what the stand-in shell shows while the game is stopped.
     void writeAsShell(std::string_view text);
+
+    // Stops the terminal's output and returns once it is stopped: a write to
+    // the terminal then blocks until the output is restarted.
+    void stopOutput(OutputStop how);
 
     // Gives the terminal a new size; the kernel tells the game with SIGWINCH.
     void resize(int rows, int cols);
@@ -106,6 +117,7 @@ struct PtySession {
     bool broken = false;   // a wait has failed
 
 private:
+    int openTerminal(int flags);
     bool readSome(int waitMs);
     void drain();
 
