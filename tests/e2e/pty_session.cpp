@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -192,12 +193,12 @@ PtySession::PtySession(int rows, int cols, const SessionOptions& options)
     }
     int goPipe[2];
     int eventPipe[2];
-    if (dir.empty() || pipe2(goPipe, O_CLOEXEC) != 0) {
+    if (dir.empty() || !openCloseOnExecPipe(goPipe)) {
         ADD_FAILURE() << "no working directory or pipe for the game";
         broken = true;
         return;
     }
-    if (pipe2(eventPipe, O_CLOEXEC) != 0) {
+    if (!openCloseOnExecPipe(eventPipe)) {
         close(goPipe[0]);
         close(goPipe[1]);
         ADD_FAILURE() << "no pipe for the game's states";
@@ -464,8 +465,8 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     const std::string dir = makeTempDir();
     int in[2];
     int out[2];
-    if (dir.empty() || pipe2(in, O_CLOEXEC) != 0) return run;
-    if (pipe2(out, O_CLOEXEC) != 0) {
+    if (dir.empty() || !openCloseOnExecPipe(in)) return run;
+    if (!openCloseOnExecPipe(out)) {
         close(in[0]);
         close(in[1]);
         return run;

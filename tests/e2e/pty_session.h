@@ -31,6 +31,17 @@ constexpr const char* ESC = "\x1b";
 // output processing makes each "\n" a "\r\n".
 std::string onWire(std::string_view text);
 
+// Whether the game can be made to load a library of the tests' ahead of its
+// own with LD_PRELOAD (Linux and the BSDs). macOS has DYLD_INSERT_LIBRARIES
+// in its place, which its two-level namespace may ignore: the tests that
+// interpose are skipped there, saying why.
+#ifdef __APPLE__
+constexpr bool PRELOAD_APPLIES = false;
+#else
+constexpr bool PRELOAD_APPLIES = true;
+#endif
+constexpr const char* NO_PRELOAD = "LD_PRELOAD does not apply on this system";
+
 // What a session may set up besides its size.
 struct SessionOptions {
     // Files (name, contents) in the game's working directory at start.

@@ -75,11 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"Power", nullptr, SIGPWR}, Ending{"StackFault", nullptr, SIGSTKFLT},
                     Ending{"RealTime", nullptr, SIGRTMIN},
                     Ending{"LastRealTime", nullptr, SIGRTMAX}),
-    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Ending>& instance) {
+        return std::string(instance.param.name);
+    });
 
 // A crash on an exhausted stack, in the middle of a save: the handler has a
 // stack of its own, so the terminal is restored all the same.
 TEST(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = OVERFLOW_AT_RENAME;
     PtySession session(30, 80, options);
@@ -181,33 +184,37 @@ TEST(E2eHangup, ClosingTheTerminalEndsTheProgram) {
 }
 
 // Ctrl-Z leaves the alternate screen with the terminal restored; `fg` comes
-// back to it once and redraws the menu as it was, selection and all.
+// back to it once and redraws the menu as it was, selection and all. Twice:
+// the second Ctrl-Z must find its handler in place again.
 TEST(E2eSuspend, CtrlZStopsWithTheTerminalRestoredAndResumesWithTheMenuRedrawn) {
     PtySession session;
     session.readUntil(menuDrawn());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        session.send(DOWN);
+        session.readUntil(menuEntry(round, true));
+
+        session.send("\x1a");
+        const int stopped = session.nextStatus();
+        ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+        EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
+        ASSERT_TRUE(sameModes(session.modes(), session.initial));
+        const std::string left = RESET + SHOW_CURSOR + LEAVE_ALTERNATE;
+        EXPECT_EQ(session.readUntil(left), left);
+
+        kill(session.game, SIGCONT);
+        const int resumed = session.nextStatus();
+        ASSERT_TRUE(WIFCONTINUED(resumed)) << resumed;
+        const std::string back = session.readUntil(menuDrawn());
+        EXPECT_EQ(count(back, ENTER_ALTERNATE), 1u);
+        EXPECT_EQ(back.find(HIDE_CURSOR), 0u);
+        EXPECT_NE(back.find(CLEAR), std::string::npos);
+        EXPECT_NE(back.find(menuEntry(round, true)), std::string::npos) << "the selection is kept";
+        EXPECT_TRUE(inKeyMode(session.modes()));
+    }
+
     session.send(DOWN);
-    session.readUntil(menuEntry(1, true));
-
-    session.send("\x1a");
-    const int stopped = session.nextStatus();
-    ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
-    EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
-    EXPECT_TRUE(sameModes(session.modes(), session.initial));
-    const std::string left = RESET + SHOW_CURSOR + LEAVE_ALTERNATE;
-    EXPECT_EQ(session.readUntil(left), left);
-
-    kill(session.game, SIGCONT);
-    const int resumed = session.nextStatus();
-    ASSERT_TRUE(WIFCONTINUED(resumed)) << resumed;
-    const std::string back = session.readUntil(menuDrawn());
-    EXPECT_EQ(count(back, ENTER_ALTERNATE), 1u);
-    EXPECT_EQ(back.find(HIDE_CURSOR), 0u);
-    EXPECT_NE(back.find(CLEAR), std::string::npos);
-    EXPECT_NE(back.find(menuEntry(1, true)), std::string::npos) << "the selection is kept";
-    EXPECT_TRUE(inKeyMode(session.modes()));
-
-    session.send(DOWN);
-    const std::string redraw = menuEntry(1, false) + menuEntry(2, true);
+    const std::string redraw = menuEntry(2, false) + menuEntry(3, true);
     EXPECT_EQ(session.readUntil(redraw), redraw);
 }
 
