@@ -76,14 +76,20 @@ std::map<std::string, std::string> filesIn(const PtySession& session) {
     return files;
 }
 
-// Whatever else is in the folder: temporaries left behind.
-std::vector<std::string> strayFiles(const PtySession& session) {
-    std::vector<std::string> stray;
+// Whatever else is in the folder, by name: temporaries left behind.
+std::map<std::string, std::string> strayFiles(const PtySession& session) {
+    std::map<std::string, std::string> stray;
     for (const auto& entry : fs::directory_iterator(session.dir)) {
         const std::string name = entry.path().filename().string();
-        if (OLD_FILES.count(name) == 0) stray.push_back(name);
+        if (OLD_FILES.count(name) == 0) stray[name] = session.file(name);
     }
     return stray;
+}
+
+std::string namesOf(const std::map<std::string, std::string>& files) {
+    std::string names;
+    for (const auto& [name, contents] : files) names += " " + name;
+    return names;
 }
 
 // ---- One run ---------------------------------------------------------------------
@@ -93,7 +99,7 @@ struct Outcome {
     bool completed = false;  // the journey reached the menu again
     std::string output;
     std::map<std::string, std::string> files;
-    std::vector<std::string> stray;
+    std::map<std::string, std::string> stray;
     bool modesRestored = false;
     std::string trace;
     std::string dir;
@@ -204,7 +210,7 @@ void checkSignalled(const Outcome& run, int signal, const std::string& what) {
     EXPECT_TRUE(run.modesRestored) << what << ": the terminal's modes were not restored";
     EXPECT_NE(run.output.rfind("\x1b[?25h\x1b[?1049l"), std::string::npos)
         << what << ": the screen was not handed back";
-    EXPECT_EQ(run.stray, std::vector<std::string>{}) << what << ": a temporary was left";
+    EXPECT_TRUE(run.stray.empty()) << what << ": a temporary was left:" << namesOf(run.stray);
 }
 
 // The next start reads what the run left: the saved game loads, the viewer
@@ -381,6 +387,22 @@ const char* nameOf(Path path) {
     return path == Path::SAVE ? "Save" : "GameEnd";
 }
 
+// A temporary that a kill left is removed by the next copy to take the
+// lock: the next save or recording in the folder.
+void checkLeftoversRemoved(Path path, const Outcome& run, const std::string& what) {
+    if (run.stray.empty()) return;
+    SessionOptions options;
+    options.files.assign(run.files.begin(), run.files.end());
+    options.files.insert(options.files.end(), run.stray.begin(), run.stray.end());
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    const bool done = path == Path::SAVE ? saveJourney(session) : gameEndJourney(session);
+    EXPECT_TRUE(done) << what << ": the next journey did not go through";
+    const auto left = strayFiles(session);
+    EXPECT_TRUE(left.empty()) << what << ": what a kill left stays after the next journey:"
+                              << namesOf(left);
+}
+
 // What a fault at calls[at] must leave, and what the next start finds.
 void checkFault(Path path, const Fault& fault, const std::vector<FileCall>& calls, std::size_t at,
                 const Outcome& run, const Outcome& learned) {
@@ -391,6 +413,7 @@ void checkFault(Path path, const Fault& fault, const std::vector<FileCall>& call
     if (fault.signal == SIGKILL) {
         const KillWindow window = killWindow(calls);
         checkKilled(path, run, learned, window.first <= at && at <= window.last, what);
+        checkLeftoversRemoved(path, run, what);
     }
     if (fault.signal == SIGTERM) {
         checkSignalled(run, SIGTERM, what);
