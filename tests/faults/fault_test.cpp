@@ -515,31 +515,48 @@ int gamesOf(const std::string& table, const std::string& name) {
     return -1;
 }
 
+// The copies play in one folder at once; then the whole of `name` there.
+std::string afterCopiesPlayed(const std::string& dir, const std::string& name) {
+    std::vector<std::thread> copies;
+    for (int copy = 0; copy < COPIES; ++copy) copies.emplace_back(playOnASlowDisk, dir, copy);
+    for (std::thread& copy : copies) copy.join();
+    std::ifstream file(dir + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void expectEveryGameCounted(const std::string& table) {
+    for (int copy = 0; copy < COPIES; ++copy) {
+        for (const char* side : {"A", "B"}) {
+            const std::string name = side + std::to_string(copy);
+            EXPECT_EQ(gamesOf(table, name), GAMES_EACH) << name << " in\n" << table;
+        }
+    }
+}
+
 TEST(SlowDisk, CopiesFinishingGamesAtOnceCountEveryGameInBothFiles) {
     ASSERT_EQ(whyTracingFails(), "");
     TraceFolder folder;
-    std::vector<std::thread> copies;
-    for (int copy = 0; copy < COPIES; ++copy)
-        copies.emplace_back(playOnASlowDisk, folder.path, copy);
-    for (std::thread& copy : copies) copy.join();
-
+    const std::string table = afterCopiesPlayed(folder.path, TABLE);
     std::ifstream logFile(folder.path + "/" + LOG);
-    std::ifstream tableFile(folder.path + "/" + TABLE);
     std::ostringstream log;
-    std::ostringstream table;
     log << logFile.rdbuf();
-    table << tableFile.rdbuf();
     int recorded = 0;
     for (std::size_t at = log.str().find("\nWinner: "); at != std::string::npos;
          at = log.str().find("\nWinner: ", at + 1))
         ++recorded;
     EXPECT_EQ(recorded, COPIES * GAMES_EACH);
-    for (int copy = 0; copy < COPIES; ++copy) {
-        for (const char* side : {"A", "B"}) {
-            const std::string name = side + std::to_string(copy);
-            EXPECT_EQ(gamesOf(table.str(), name), GAMES_EACH) << name << " in\n" << table.str();
-        }
-    }
+    expectEveryGameCounted(table);
+}
+
+// A folder in the log's place: no game reaches the log, and the table still
+// counts every one, the copies taking turns all the same.
+TEST(SlowDisk, CopiesWithNoLogToOpenCountEveryGameInTheTable) {
+    ASSERT_EQ(whyTracingFails(), "");
+    TraceFolder folder;
+    fs::create_directory(folder.path + "/" + LOG);
+    expectEveryGameCounted(afterCopiesPlayed(folder.path, TABLE));
 }
 
 }  // namespace
