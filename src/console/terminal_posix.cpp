@@ -261,20 +261,26 @@ bool waitForInput(int waitMs, bool& redraw) {
     }
 }
 
+// The terminal's background is worth asking only where it can answer: both
+// ends are the terminal. The question leaves with the first frame.
+void askBackground() {
+    if (state.inputIsTerminal && state.outputIsTerminal) askTerminalBackground();
+}
+
 }  // namespace
 
-int platformRead(char* into, int capacity, int waitMs) {
+ByteRead platformRead(char* into, int capacity, int waitMs) {
     bool redraw = false;
-    if (!waitForInput(waitMs, redraw)) return BYTE_TIMEOUT;
+    if (!waitForInput(waitMs, redraw)) return ByteRead::none(ReadOutcome::TIMED_OUT);
     if (redraw) {
         takeRedrawBurst();
-        return BYTE_REDRAW;
+        return ByteRead::none(ReadOutcome::REDRAW);
     }
     for (;;) {
         const ssize_t n = read(INPUT_FD, into, static_cast<std::size_t>(capacity));
-        if (n > 0) return static_cast<int>(n);
+        if (n > 0) return ByteRead::bytes(static_cast<int>(n));
         if (n < 0 && errno == EINTR) continue;
-        return BYTE_END;
+        return ByteRead::none(ReadOutcome::ENDED);
     }
 }
 
@@ -294,6 +300,7 @@ void terminalStart() {
     std::atexit(restoreAtExit);
     enterAlternateScreen();
     applyMode(false);
+    askBackground();
 }
 
 int terminalReadKey() {
@@ -328,6 +335,7 @@ int terminalRows() {
 
 void terminalExit(int exitStatus) {
     std::cout.flush();
+    if (state.inputIsTerminal) settleTerminalReplies();
     std::exit(exitStatus);
 }
 

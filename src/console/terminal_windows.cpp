@@ -114,7 +114,8 @@ int readConsoleKey() {
     const bool secondCode = state.afterPrefix;
     state.afterPrefix = !secondCode && isKeyPrefix(code);
     if (code == CTRL_C_CODE && !secondCode) endInterrupted();
-    return code < 0 ? INPUT_ENDED : code;
+    if (code < 0) terminalInputEnded();
+    return code;
 }
 
 // ---- Keys from a pipe or a file ----------------------------------------------
@@ -139,10 +140,12 @@ bool waitForInput(int waitMs) {
 
 // Reads through the C runtime, which turns the console's and a text file's
 // CR LF into "\n" as the stream reads did before.
-int platformRead(char* into, int capacity, int waitMs) {
-    if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) return BYTE_TIMEOUT;
+ByteRead platformRead(char* into, int capacity, int waitMs) {
+    if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) {
+        return ByteRead::none(ReadOutcome::TIMED_OUT);
+    }
     const int count = _read(_fileno(stdin), into, static_cast<unsigned>(capacity));
-    return count > 0 ? count : BYTE_END;
+    return count > 0 ? ByteRead::bytes(count) : ByteRead::none(ReadOutcome::ENDED);
 }
 
 // The console edits its cooked line itself; a resize never reaches a read.
@@ -174,9 +177,7 @@ void terminalStart() {
 
 int terminalReadKey() {
     if (!state.inputIsConsole) return readInputKey();
-    const int code = readConsoleKey();
-    if (code == INPUT_ENDED) terminalInputEnded();
-    return code;
+    return readConsoleKey();
 }
 
 void terminalSleep(int seconds) {

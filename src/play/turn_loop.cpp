@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/board_view.h"
+#include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
 #include "records/history.h"
@@ -83,7 +84,8 @@ void drawTurn(const void* context) {
     clearLinesBelow(view.status, 3);
     moveToRow(view.status);
     std::cout << printable(p.name)
-              << "'s turn: " << (view.disk == BLACK_DISK ? "Black ●" : "White ○") << "\n";
+              << "'s turn: " << (view.disk == BLACK_DISK ? "Black " : "White ")
+              << (view.disk == BLACK_DISK ? BLACK_GLYPH : whiteDiskGlyph()) << "\n";
 }
 
 // A save that could not be written, as the person sees it: the board and,
@@ -156,7 +158,8 @@ void drawResult(const Game& game, int status) {
     const int white = countDisks(game, WHITE_DISK);
     moveToRow(status);
     std::cout << "Game Over!\n"
-              << "Black ●: " << black << " | White ○: " << white << "\n";
+              << "Black " << BLACK_GLYPH << ": " << black << " | White " << whiteDiskGlyph() << ": "
+              << white << "\n";
     if (black > white) {
         std::cout << printable(game.player[0].name) << " wins!\n";
     } else if (white > black) {

@@ -52,7 +52,7 @@ std::string afterBanner(const std::string& frame) {
     std::size_t at = 0;
     int width = -1;
     for (int line = 0; line < 6; ++line) {
-        const std::string open = "\x1b[1;34m";
+        const std::string open = TITLE_COLOUR;
         const std::string close = "\x1b[0m\r\n";
         EXPECT_EQ(frame.compare(at, open.size(), open), 0) << "banner line " << line;
         const std::size_t end = frame.find(close, at);
