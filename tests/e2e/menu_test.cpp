@@ -76,7 +76,8 @@ std::string afterBanner(const std::string& frame) {
 TEST(E2eMenu, StartWritesTheMenuExactlyInKeyMode) {
     PtySession session;
     const std::string start = session.readUntil(menuDrawn());
-    const std::string prefix = ENTER_ALTERNATE + CLEAR + HIDE_CURSOR + CLEAR;
+    const std::string prefix =
+        std::string(ENTER_ALTERNATE) + "\x1b]11;?\x1b\\" + "\x1b[c" + CLEAR + HIDE_CURSOR + CLEAR;
     ASSERT_EQ(start.substr(0, prefix.size()), prefix);
     EXPECT_EQ(afterBanner(start.substr(prefix.size())), entries(0));
 

@@ -64,11 +64,28 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
 
 // ---- In the forked processes: async-signal-safe calls only -----------------
 
+// The environment the game starts in, the same wherever the tests run.
+void setEnvironment(const SessionEnvironment& environment) {
+    const std::pair<const char*, const char*> variables[] = {
+        {"TERM", environment.term},
+        {"NO_COLOR", environment.noColour},
+        {"COLORFGBG", environment.colourFgBg}};
+    for (const auto& [name, value] : variables) {
+        if (value == nullptr) {
+            unsetenv(name);
+        } else {
+            setenv(name, value, 1);
+        }
+    }
+}
+
 // The game's side of the fork: its own process group in the foreground, the
 // working directory, then a wait for the parent's go before the exec, so the
 // parent reads the terminal's modes before the game can change them.
-[[noreturn]] void becomeGame(const char* dir, int goFd, bool outputToClosedPipe,
-                             const char* preload) {
+[[noreturn]] void becomeGame(const char* dir, int goFd, const SessionOptions& options) {
+    const bool outputToClosedPipe = options.outputToClosedPipe;
+    const char* preload = options.preload;
+    setEnvironment(options.environment);
     // A test may end the game by SIGQUIT; it leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -120,11 +137,11 @@ void onGiveForeground(int) {
 // reports every state change of the game until it ends. It ignores the
 // hangup so it can still report after the terminal is closed. SIGUSR1 makes
 // it take the foreground, SIGUSR2 gives it back to the game.
-[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd, bool outputToClosedPipe,
-                              const char* preload) {
+[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd,
+                              const SessionOptions& options) {
     signal(SIGHUP, SIG_IGN);
     const pid_t game = fork();
-    if (game == 0) becomeGame(dir, goFd, outputToClosedPipe, preload);
+    if (game == 0) becomeGame(dir, goFd, options);
     // Not for the game, which inherits what is ignored: the shell takes the
     // foreground from the background, as a shell does.
     signal(SIGTTOU, SIG_IGN);
@@ -171,7 +188,10 @@ bool sameModes(const termios& a, const termios& b) {
 
 // ---- PtySession -----------------------------------------------------------------
 
-PtySession::PtySession(int rows, int cols, const SessionOptions& options) : dir(makeTempDir()) {
+PtySession::PtySession(int rows, int cols, const SessionOptions& options)
+    : dir(makeTempDir()),
+      background(options.background),
+      answersAttributes(options.answersAttributes) {
     for (const auto& [name, contents] : options.files) {
         std::ofstream(dir + "/" + name, std::ios::binary) << contents;
     }
@@ -196,8 +216,7 @@ PtySession::PtySession(int rows, int cols, const SessionOptions& options) : dir(
     if (shell == 0) {
         close(goPipe[1]);
         close(eventPipe[0]);
-        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], options.outputToClosedPipe,
-                    options.preload);
+        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], options);
     }
     close(goPipe[0]);
     close(eventPipe[1]);
@@ -293,7 +312,34 @@ bool PtySession::readSome(int waitMs) {
         return false;
     }
     output.append(buffer, static_cast<std::size_t>(n));
+    answerQuestions();
     return true;
+}
+
+// Answers the game's questions as a terminal does, as soon as they are read:
+// the background (if this terminal answers it), then the device attributes.
+void PtySession::answerQuestions() {
+    static const std::string BACKGROUND_QUESTION = "\x1b]11;?\x1b\\";
+    static const std::string ATTRIBUTES_QUESTION = "\x1b[c";
+    for (;;) {
+        const std::size_t backgroundAt = output.find(BACKGROUND_QUESTION, asked);
+        const std::size_t attributesAt = output.find(ATTRIBUTES_QUESTION, asked);
+        const std::size_t first = std::min(backgroundAt, attributesAt);
+        if (first == std::string::npos) break;
+        if (first == backgroundAt) {
+            ++backgroundQuestions;
+            if (background != nullptr) answerBackground(background);
+            asked = backgroundAt + BACKGROUND_QUESTION.size();
+        } else {
+            ++attributesQuestions;
+            if (answersAttributes) send("\x1b[?62;22c");
+            asked = attributesAt + ATTRIBUTES_QUESTION.size();
+        }
+    }
+}
+
+void PtySession::answerBackground(std::string_view colour) {
+    send("\x1b]11;" + std::string(colour) + "\x1b\\");
 }
 
 std::string PtySession::readUntil(std::string_view text) {
@@ -410,6 +456,7 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     }
     const pid_t child = fork();
     if (child == 0) {
+        setEnvironment(SessionEnvironment{});
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         if (chdir(dir.c_str()) != 0) _exit(126);

@@ -176,7 +176,12 @@ TEST(E2eSuspend, ContinueAfterAnOutsideStopPutsKeyModeBack) {
 // Continued in the background (as `bg` does), the program must not touch the
 // terminal, or SIGTTOU would stop it again; brought to the front, it works.
 TEST(E2eSuspend, ContinueInTheBackgroundDoesNotStopTheProgram) {
-    PtySession session;
+    // A terminal that answers nothing: an answer waiting in the input would
+    // stop the program in the background at its read, as a key typed would,
+    // until the shell's fg continues it.
+    SessionOptions silent;
+    silent.answersAttributes = false;
+    PtySession session(30, 80, silent);
     session.readUntil(menuDrawn());
     kill(session.game, SIGSTOP);
     ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
