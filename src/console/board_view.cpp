@@ -145,9 +145,9 @@ void putSquareRow(const Styles& styles, const Game& game, int size, int r, int c
 
 void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     const Palette& colours = palette();
-    const Styles styles{colours.frame,      colours.highlight,  colours.blackDisk,
-                        colours.whiteDisk,  colours.cursorDisk, colours.cursorHint,
-                        colours.hint,       whiteDiskGlyph()};
+    const Styles styles{colours.frame,     colours.highlight,  colours.blackDisk,
+                        colours.whiteDisk, colours.cursorDisk, colours.cursorHint,
+                        colours.hint,      whiteDiskGlyph()};
     // The board's storage bounds every loop, whatever the record says.
     const int n = game.size < 0 ? 0 : game.size > MAX_BOARD_SIZE ? MAX_BOARD_SIZE : game.size;
     updateHints(game, n, diskToMove(game));

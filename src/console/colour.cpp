@@ -14,7 +14,8 @@ namespace {
 // one of the 256 (whose shades no theme changes), or a glyph on the cursor
 // square in plain, not bold, black or white.
 
-constexpr const char* TITLE_BLUE = "\x1b[1;38;5;69m";  // bold bright blue's look, readable on any dark
+// Bold bright blue's look, readable on any dark background.
+constexpr const char* TITLE_BLUE = "\x1b[1;38;5;69m";
 constexpr const char* GREY_DISK = "\x1b[1;38;5;245m";
 constexpr const char* BLACK_INK = "\x1b[30m";
 constexpr const char* BLACK_BACKGROUND = "\x1b[40m";
@@ -111,7 +112,8 @@ bool lightByColourVariable(const char* value) {
 double channel(std::string_view& text) {
     std::size_t digits = 0;
     unsigned value = 0;
-    while (digits < text.size() && digits < 5 && std::isxdigit(static_cast<unsigned char>(text[digits]))) {
+    while (digits < text.size() && digits < 5 &&
+           std::isxdigit(static_cast<unsigned char>(text[digits]))) {
         const char c = text[digits];
         value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
         ++digits;

@@ -126,10 +126,10 @@ int msUntil(std::chrono::steady_clock::time_point deadline) {
 // keys typed meanwhile go to `typed`. True when the palette changed.
 bool awaitReplies(std::string& typed) {
     bool changed = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WAIT_MS);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WAIT_MS);
     while (input.decoder.repliesDue) {
-        const DecodedKey found =
-            decodeKey(input.decoder, keySource(), nullptr, msUntil(deadline));
+        const DecodedKey found = decodeKey(input.decoder, keySource(), nullptr, msUntil(deadline));
         if (found.what == Decoded::KEY) {
             typed += input.decoder.keyBytes;
             input.decoder.pendingCode.reset();  // its bytes went whole

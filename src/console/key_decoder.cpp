@@ -199,8 +199,8 @@ std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, v
             return std::nullopt;
         }
         if (first.got()) keepLastByte(decoder);
-        decoder.pendingCode = first.got() ? readControlSequence(decoder, source, context)
-                                          : KEY_UNMAPPED;
+        decoder.pendingCode =
+            first.got() ? readControlSequence(decoder, source, context) : KEY_UNMAPPED;
         return key(KEY_PREFIX);
     }
     if (next.got() && next.value == 'O') {
@@ -213,8 +213,7 @@ std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, v
 }
 
 // The key that begins with byte `b`, or nothing when an answer begins.
-std::optional<DecodedKey> decodeByte(KeyDecoder& decoder, ByteSource source, void* context,
-                                     int b) {
+std::optional<DecodedKey> decodeByte(KeyDecoder& decoder, ByteSource source, void* context, int b) {
     if (b == KEY_ESC) return decodeEscape(decoder, source, context);
     if (b == '\r' || b == '\n') return key(KEY_ENTER);
     // A raw prefix byte opens a pair of its own, so it never swallows the

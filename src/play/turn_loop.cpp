@@ -83,8 +83,7 @@ void drawTurn(const void* context) {
     drawPosition(*view.game, *view.row, *view.col);
     clearLinesBelow(view.status, 3);
     moveToRow(view.status);
-    std::cout << printable(p.name)
-              << "'s turn: " << (view.disk == BLACK_DISK ? "Black " : "White ")
+    std::cout << printable(p.name) << "'s turn: " << (view.disk == BLACK_DISK ? "Black " : "White ")
               << (view.disk == BLACK_DISK ? BLACK_GLYPH : whiteDiskGlyph()) << "\n";
 }
 

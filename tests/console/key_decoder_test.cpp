@@ -86,8 +86,8 @@ bool atMarker(ByteScript& s, int waitMs, ByteRead& result) {
         return missed;
     }
     if (item == REDRAW) {
-        result = ByteRead::none(waitMs == WAIT_FOREVER ? ReadOutcome::REDRAW
-                                                       : ReadOutcome::TIMED_OUT);
+        result =
+            ByteRead::none(waitMs == WAIT_FOREVER ? ReadOutcome::REDRAW : ReadOutcome::TIMED_OUT);
         if (waitMs == WAIT_FOREVER) ++s.next;
         return true;
     }
@@ -110,7 +110,8 @@ ByteRead readScripted(void* context, char* into, int capacity, int waitMs) {
 }
 
 // What decodeAll records for one decodeKey call.
-int recorded(const DecodedKey& found, const KeyDecoder& decoder, std::vector<std::string>& replies) {
+int recorded(const DecodedKey& found, const KeyDecoder& decoder,
+             std::vector<std::string>& replies) {
     switch (found.what) {
         case Decoded::KEY: return found.code;
         case Decoded::REDRAW: return REDRAW_CODE;
@@ -237,14 +238,18 @@ const std::vector<Case>& decodingTable() {
         {"redraw after a lone Esc", {"\x1b", REDRAW, "a"}, {ESCAPE, REDRAW_CODE, 'a'}},
         // The terminal's answers are never keys, however they are split.
         {"background, ST", {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\"}, {BACKGROUND}},
-        {"background, BEL, then keys", {"\x1b]11;rgb:0/0/0\x07" "da"}, {BACKGROUND, 'd', 'a'}},
+        {"background, BEL, then keys",
+         {"\x1b]11;rgb:0/0/0\x07"
+          "da"},
+         {BACKGROUND, 'd', 'a'}},
         {"attributes", {"\x1b[?62;22c"}, {ATTRIBUTES}},
         {"both, then a key", {"\x1b]11;rgb:a/d/d\x07\x1b[?6cw"}, {BACKGROUND, ATTRIBUTES, 'w'}},
         {"background split by pauses",
          {"\x1b]11;rgb:ff", PAUSE, "ff/ad/da", PAUSE, "\x1b", PAUSE, "\\", "s"},
          {BACKGROUND, 's'}},
         {"attributes split by a pause", {"\x1b[?", PAUSE, "1;2", PAUSE, "c"}, {ATTRIBUTES}},
-        {"a redraw inside an answer", {"\x1b]11;rgb:", REDRAW, "0/0/0\x07"},
+        {"a redraw inside an answer",
+         {"\x1b]11;rgb:", REDRAW, "0/0/0\x07"},
          {REDRAW_CODE, BACKGROUND}},
         {"another private answer is dropped", {"\x1b[?1;2$yq"}, {'q'}},
         {"an answer cut by Enter", {"\x1b]11;rgb\ra"}, {ENTER, 'a'}},
@@ -312,9 +317,8 @@ TEST(KeyDecoder, KeepsTheAnswersText) {
 TEST(KeyDecoder, WhileAnswersAreDueAnEscWaitsLonger) {
     const ByteScript lagging = script({"\x1b", LAG, "]11;rgb:0/0/0\x07", "\x1b[", LAG, "?6c"});
     expectCodes(decodeAll(lagging, nullptr, true), {BACKGROUND, ATTRIBUTES});
-    expectCodes(decodeAll(lagging),
-                {ESCAPE, ']', '1', '1', ';', 'r', 'g', 'b', ':', '0', '/', '0', '/', '0', 7, PREFIX,
-                 UNUSED, '?', '6', 'c'});
+    expectCodes(decodeAll(lagging), {ESCAPE, ']', '1', '1', ';', 'r',    'g',    'b', ':', '0',
+                                     '/',    '0', '/', '0', 7,   PREFIX, UNUSED, '?', '6', 'c'});
 }
 
 // A key's bytes are told, so a key typed before a line read can go to it.

@@ -66,10 +66,9 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
 
 // The environment the game starts in, the same wherever the tests run.
 void setEnvironment(const SessionEnvironment& environment) {
-    const std::pair<const char*, const char*> variables[] = {
-        {"TERM", environment.term},
-        {"NO_COLOR", environment.noColour},
-        {"COLORFGBG", environment.colourFgBg}};
+    const std::pair<const char*, const char*> variables[] = {{"TERM", environment.term},
+                                                             {"NO_COLOR", environment.noColour},
+                                                             {"COLORFGBG", environment.colourFgBg}};
     for (const auto& [name, value] : variables) {
         if (value == nullptr) {
             unsetenv(name);
