@@ -22,8 +22,8 @@ constexpr int COLS = 80;
 constexpr double READABLE = 3.0;
 
 const TerminalColours* const TERMINALS[] = {
-    &XTERM_DEFAULT,   &XTERM_REVERSED, &TANGO_DARK,    &TANGO_LIGHT,
-    &SOLARIZED_DARK,  &SOLARIZED_LIGHT, &LINUX_CONSOLE, &MACOS_DEFAULT,
+    &XTERM_DEFAULT,  &XTERM_REVERSED,  &TANGO_DARK,    &TANGO_LIGHT,
+    &SOLARIZED_DARK, &SOLARIZED_LIGHT, &LINUX_CONSOLE, &MACOS_DEFAULT,
 };
 
 class E2ePalette : public ::testing::TestWithParam<const TerminalColours*> {};
@@ -34,8 +34,7 @@ std::string where(const ScreenModel& screen, int row, int col) {
            screen.cell(row, col).text + "\" in: " + screen.row(row);
 }
 
-void expectReadable(const ScreenModel& screen, const TerminalColours& terminal,
-                    const char* what) {
+void expectReadable(const ScreenModel& screen, const TerminalColours& terminal, const char* what) {
     SCOPED_TRACE(what);
     int checked = 0;
     for (int row = 0; row < ROWS; ++row) {
@@ -58,8 +57,9 @@ TEST_P(E2ePalette, EveryGlyphAndTheCursorRead) {
     const TerminalColours& terminal = *GetParam();
     const std::string answer = backgroundAnswer(terminal.background);
     SessionOptions options;
-    options.files = {{"stats.txt", "Ann 50 3 4 0 7\nBob 40 0 0 0 0\nCid 30 1 0 0 1\n"
-                                   "Dan 20 0 1 0 1\n"}};
+    options.files = {{"stats.txt",
+                      "Ann 50 3 4 0 7\nBob 40 0 0 0 0\nCid 30 1 0 0 1\n"
+                      "Dan 20 0 1 0 1\n"}};
     if (terminal.console) {
         options.environment.term = "linux";
     } else {
@@ -90,9 +90,9 @@ TEST_P(E2ePalette, EveryGlyphAndTheCursorRead) {
     startTwoPlayerGame(session, "Ann", "Bob", 4, true);
     screen.update(session);
     expectReadable(screen, terminal, "cursor on an empty square");
-    const char* const steps[][2] = {
-        {RIGHT, "cursor on a hint"}, {DOWN, "cursor on a White disk"},
-        {RIGHT, "cursor on a Black disk"}};
+    const char* const steps[][2] = {{RIGHT, "cursor on a hint"},
+                                    {DOWN, "cursor on a White disk"},
+                                    {RIGHT, "cursor on a Black disk"}};
     for (const auto& [key, what] : steps) {
         session.send(key);
         session.readUntil(turnLine("Ann", 'B'));

@@ -61,8 +61,8 @@ std::string describe(const ScreenCell& cell) {
 
 // The colour a player sees. libvterm's palette holds only the sixteen: an
 // index above them is looked up in the terminal's own table.
-Rgb shownColour(VTerm* terminal, const TerminalColours& colours, VTermColor colour,
-                bool foreground, bool bold) {
+Rgb shownColour(VTerm* terminal, const TerminalColours& colours, VTermColor colour, bool foreground,
+                bool bold) {
     // The pen took the default colours at the reset, before useColours.
     if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return colours.foreground;
     if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return colours.background;

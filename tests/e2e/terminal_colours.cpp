@@ -6,31 +6,37 @@
 
 // The colours as the terminals' own documentation and default profiles give
 // them.
-#define XTERM                                                                                   \
-    {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5, 0x7F7F7F, \
-     0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF}
-const TerminalColours XTERM_DEFAULT = {"xterm, black on white", XTERM, 0x000000, 0xFFFFFF, true,
-                                       true, false};
-const TerminalColours XTERM_REVERSED = {"xterm, white on black", XTERM, 0xFFFFFF, 0x000000, true,
-                                        false, false};
+#define XTERM                                                                                     \
+    {                                                                                             \
+        0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5, 0x7F7F7F, \
+            0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF                  \
+    }
+const TerminalColours XTERM_DEFAULT = {
+    "xterm, black on white", XTERM, 0x000000, 0xFFFFFF, true, true, false};
+const TerminalColours XTERM_REVERSED = {
+    "xterm, white on black", XTERM, 0xFFFFFF, 0x000000, true, false, false};
 #undef XTERM
 
-#define TANGO                                                                                   \
-    {0x2E3436, 0xCC0000, 0x4E9A06, 0xC4A000, 0x3465A4, 0x75507B, 0x06989A, 0xD3D7CF, 0x555753, \
-     0xEF2929, 0x8AE234, 0xFCE94F, 0x729FCF, 0xAD7FA8, 0x34E2E2, 0xEEEEEC}
-const TerminalColours TANGO_DARK = {"Tango dark, bold not bright", TANGO, 0xD3D7CF, 0x2E3436,
-                                    false, false, false};
-const TerminalColours TANGO_LIGHT = {"Tango light, bold not bright", TANGO, 0x2E3436, 0xEEEEEC,
-                                     false, true, false};
+#define TANGO                                                                                     \
+    {                                                                                             \
+        0x2E3436, 0xCC0000, 0x4E9A06, 0xC4A000, 0x3465A4, 0x75507B, 0x06989A, 0xD3D7CF, 0x555753, \
+            0xEF2929, 0x8AE234, 0xFCE94F, 0x729FCF, 0xAD7FA8, 0x34E2E2, 0xEEEEEC                  \
+    }
+const TerminalColours TANGO_DARK = {
+    "Tango dark, bold not bright", TANGO, 0xD3D7CF, 0x2E3436, false, false, false};
+const TerminalColours TANGO_LIGHT = {
+    "Tango light, bold not bright", TANGO, 0x2E3436, 0xEEEEEC, false, true, false};
 #undef TANGO
 
-#define SOLARIZED                                                                               \
-    {0x073642, 0xDC322F, 0x859900, 0xB58900, 0x268BD2, 0xD33682, 0x2AA198, 0xEEE8D5, 0x002B36, \
-     0xCB4B16, 0x586E75, 0x657B83, 0x839496, 0x6C71C4, 0x93A1A1, 0xFDF6E3}
-const TerminalColours SOLARIZED_DARK = {"Solarized dark, bold not bright", SOLARIZED, 0x839496,
-                                        0x002B36, false, false, false};
-const TerminalColours SOLARIZED_LIGHT = {"Solarized light, bold not bright", SOLARIZED, 0x657B83,
-                                         0xFDF6E3, false, true, false};
+#define SOLARIZED                                                                                 \
+    {                                                                                             \
+        0x073642, 0xDC322F, 0x859900, 0xB58900, 0x268BD2, 0xD33682, 0x2AA198, 0xEEE8D5, 0x002B36, \
+            0xCB4B16, 0x586E75, 0x657B83, 0x839496, 0x6C71C4, 0x93A1A1, 0xFDF6E3                  \
+    }
+const TerminalColours SOLARIZED_DARK = {
+    "Solarized dark, bold not bright", SOLARIZED, 0x839496, 0x002B36, false, false, false};
+const TerminalColours SOLARIZED_LIGHT = {
+    "Solarized light, bold not bright", SOLARIZED, 0x657B83, 0xFDF6E3, false, true, false};
 #undef SOLARIZED
 
 const TerminalColours LINUX_CONSOLE = {
@@ -86,8 +92,8 @@ int consoleIndex(int index, bool& bold) {
         r = g = b = index * 10 - 2312;
     }
     const int brightest = std::max(r, std::max(g, b));
-    const int hue = (r > brightest / 2 ? 1 : 0) | (g > brightest / 2 ? 2 : 0) |
-                    (b > brightest / 2 ? 4 : 0);
+    const int hue =
+        (r > brightest / 2 ? 1 : 0) | (g > brightest / 2 ? 2 : 0) | (b > brightest / 2 ? 4 : 0);
     if (hue == 7 && brightest <= 0x55) {
         bold = true;
         return 0;
