@@ -36,7 +36,7 @@ struct InputStream : std::streambuf {
             }
             if (read.outcome != ReadOutcome::REDRAW) return traits_type::eof();
             platformDiscardTypedLine();
-            redrawScreen();
+            redrawLineRead();
         }
     }
 
@@ -188,7 +188,7 @@ int readInputKey() {
 
 void handOffToLine() {
     std::string early;
-    if (input.decoder.repliesDue && awaitReplies(early)) redrawScreen();
+    if (input.decoder.repliesDue && awaitReplies(early)) redrawLineRead();
     early += takeUndecodedBytes(input.decoder) + input.keysAhead;
     input.keysAhead.clear();
     if (!input.keysFromTerminal) {
