@@ -73,6 +73,7 @@ struct InputStream : std::streambuf {
 
 struct InputState {
     bool keysFromTerminal = false;
+    int (*consoleCode)(int waitMs) = nullptr;  // a console's own key read, when keys come from it
     InputStream stream;
     KeyDecoder decoder;
     // Typed after a line that a line read took whole: the key reads' first
@@ -97,7 +98,17 @@ ByteRead readStreamBytes(void*, char* into, int capacity, int waitMs) {
     return held > 0 ? ByteRead::bytes(held) : platformRead(into, capacity, waitMs);
 }
 
+// Keys from a console's key read, one code a read.
+ByteRead readConsoleCodes(void*, char* into, int capacity, int waitMs) {
+    if (capacity < 1) return ByteRead::none(ReadOutcome::TIMED_OUT);
+    const int code = input.consoleCode(waitMs);
+    if (code < 0) return ByteRead::none(ReadOutcome::TIMED_OUT);
+    into[0] = static_cast<char>(code);
+    return ByteRead::bytes(1);
+}
+
 ByteSource keySource() {
+    if (input.consoleCode != nullptr) return readConsoleCodes;
     return input.keysFromTerminal ? readTerminalBytes : readStreamBytes;
 }
 
@@ -158,6 +169,11 @@ void startInput(bool keysFromTerminal) {
     input.keysFromTerminal = keysFromTerminal;
     input.stream.hold("");
     std::cin.rdbuf(&input.stream);
+}
+
+void takeKeysFromConsole(int (*readCode)(int waitMs)) {
+    input.consoleCode = readCode;
+    input.decoder.pairsFromSource = true;
 }
 
 void askTerminalBackground() {

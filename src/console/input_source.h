@@ -29,6 +29,12 @@ void redrawLineRead();
 // straight from the terminal, lines from its line mode.
 void startInput(bool keysFromTerminal);
 
+// Keys from a console's own key read (Windows): `readCode` gives one code,
+// a cursor key as the prefix and its code in two, waiting at most waitMs
+// (WAIT_FOREVER: without end), or -1 when none came. They are decoded like a
+// terminal's bytes, so the terminal's answers among them are taken out.
+void takeKeysFromConsole(int (*readCode)(int waitMs));
+
 // When both ends are a terminal: asks it for its background (unless that can
 // change nothing), without waiting; the answers are taken out of the keys
 // whenever they come, and a changed palette redraws the screen that waits.

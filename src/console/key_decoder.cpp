@@ -217,9 +217,15 @@ std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, v
 std::optional<DecodedKey> decodeByte(KeyDecoder& decoder, ByteSource source, void* context, int b) {
     if (b == KEY_ESC) return decodeEscape(decoder, source, context);
     if (b == '\r' || b == '\n') return key(KEY_ENTER);
+    if (b != KEY_PREFIX && b != KEY_NULL_PREFIX) return key(b);
+    if (decoder.pairsFromSource) {
+        const NextByte code = nextByte(decoder, source, context, WAIT_FOREVER);
+        decoder.pendingCode = code.got() ? code.value : KEY_UNMAPPED;
+        return key(b);
+    }
     // A raw prefix byte opens a pair of its own, so it never swallows the
     // next key as its second code.
-    if (b == KEY_PREFIX || b == KEY_NULL_PREFIX) decoder.pendingCode = KEY_UNMAPPED;
+    decoder.pendingCode = KEY_UNMAPPED;
     return key(b);
 }
 

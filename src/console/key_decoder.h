@@ -62,6 +62,10 @@ struct KeyDecoder {
     // Set while the terminal's answers are still due; a lone ESC then
     // waits REPLY_WAIT_MS for the rest.
     bool repliesDue = false;
+    // The source is a console's own key read, which gives a cursor key as
+    // its two codes: a prefix byte is followed by its key's code. Otherwise
+    // a raw prefix byte is a pair of its own.
+    bool pairsFromSource = false;
     // An answer whose rest has not arrived yet: ESC ] or ESC [ ? seen.
     TerminalReply::Kind replyUnderWay = TerminalReply::NONE;
     bool replyEscape = false;  // inside a TEXT answer: an ESC, maybe of its ESC \ end

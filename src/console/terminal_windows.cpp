@@ -133,6 +133,28 @@ int readConsoleKey() {
     return code;
 }
 
+// One code of the console's key read within waitMs (WAIT_FOREVER: without
+// end), or -1 when none came: the key decoder's source, so that the console's
+// answers to the background question are taken out of the keys.
+int readConsoleCode(int waitMs) {
+    if (waitMs != WAIT_FOREVER) {
+        const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs);
+        while (_kbhit() == 0) {
+            if (GetTickCount64() >= deadline) return -1;
+            Sleep(1);
+        }
+    }
+    return readConsoleKey();
+}
+
+// The console's background is asked on a console both ways, as on a
+// terminal; a console that does not answer leaves the dark palette.
+void takeConsoleKeys() {
+    if (!state.inputIsConsole) return;
+    takeKeysFromConsole(readConsoleCode);
+    if (state.outputIsConsole) askTerminalBackground();
+}
+
 // ---- Keys from a pipe or a file ----------------------------------------------
 
 // True once a byte can be read within waitMs. A file always has its next
@@ -153,12 +175,10 @@ bool waitForInput(int waitMs) {
 
 }  // namespace
 
-// Reads through the C runtime: the console's cooked lines end in "
-", and a
-    // pipe or a file is read in binary mode, byte for byte as on POSIX (in text
-    // mode a Ctrl-Z byte, 0x1A, would end the input there).
-    ByteRead
-    platformRead(char* into, int capacity, int waitMs) {
+// Reads through the C runtime: the console's cooked lines end in "\n", and a
+// pipe or a file is read in binary mode, byte for byte as on POSIX (in text
+// mode a Ctrl-Z byte, 0x1A, would end the input there).
+ByteRead platformRead(char* into, int capacity, int waitMs) {
     if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) {
         return ByteRead::none(ReadOutcome::TIMED_OUT);
     }
@@ -191,13 +211,13 @@ void terminalStart() {
     if (!state.inputIsConsole) _setmode(_fileno(stdin), _O_BINARY);
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     startInput(false);
+    takeConsoleKeys();
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     std::atexit(restoreAtExit);
 }
 
 int terminalReadKey() {
-    if (!state.inputIsConsole) return readInputKey();
-    return readConsoleKey();
+    return readInputKey();
 }
 
 void terminalSleep(int seconds) {
@@ -229,6 +249,7 @@ int terminalColumns() {
 
 void terminalExit(int exitStatus) {
     std::cout.flush();
+    if (state.inputIsConsole) settleTerminalReplies();
     std::exit(exitStatus);
 }
 

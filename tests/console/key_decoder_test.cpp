@@ -333,6 +333,21 @@ TEST(KeyDecoder, TellsTheBytesOfTheLastKey) {
     EXPECT_EQ(decoder.keyBytes, "x");
 }
 
+// A console's own key read gives a cursor key as its two codes: the prefix
+// byte takes the next one as its code, and an ESC there still begins an
+// answer, taken out whole.
+TEST(KeyDecoder, FromAConsolesKeyReadAPrefixByteTakesItsCode) {
+    ByteScript s = script({"\xe0H", "\x1b]11;rgb:0/0/0\x07", std::string(1, '\0') + "Ma"});
+    KeyDecoder decoder;
+    decoder.pairsFromSource = true;
+    std::vector<int> codes;
+    std::vector<std::string> replies;
+    for (int i = 0; i < 16 && (codes.empty() || codes.back() != ENDED); ++i) {
+        codes.push_back(recorded(decodeKey(decoder, readScripted, &s), decoder, replies));
+    }
+    expectCodes(codes, {PREFIX, UP, BACKGROUND, 0, RIGHT, 'a'});
+}
+
 TEST(KeyDecoder, StaysEndedAfterTheEnd) {
     for (const char* input : {"", "\x1b", "\x1b[1"}) {
         ByteScript s = script({input});
