@@ -1,17 +1,41 @@
 #include "console/console.h"
 
+#include <charconv>
 #include <iostream>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "console/input_source.h"
 #include "console/terminal.h"
+
+namespace {
+
+constexpr std::size_t MOVE_TO_SIZE = 32;  // "\x1b[", two ints, ';' and 'H'
+
+// The sequence that moves the cursor to (row, col), composed in `into`, so it
+// leaves in one insertion rather than five; its length.
+std::size_t composeMoveTo(char (&into)[MOVE_TO_SIZE], int row, int col) {
+    char* const limit = into + MOVE_TO_SIZE;
+    char* at = into;
+    *at++ = '\x1b';
+    *at++ = '[';
+    at = std::to_chars(at, limit, row).ptr;
+    *at++ = ';';
+    at = std::to_chars(at, limit, col).ptr;
+    *at++ = 'H';
+    return static_cast<std::size_t>(at - into);
+}
+
+}  // namespace
 
 void moveToRow(int row) {
     moveTo(row, 0);
 }
 
 void moveTo(int row, int col) {
-    std::cout << "\x1b[" << row << ';' << col << 'H';
+    char text[MOVE_TO_SIZE];
+    std::cout.write(text, static_cast<std::streamsize>(composeMoveTo(text, row, col)));
 }
 
 int consoleRows() {
@@ -29,10 +53,15 @@ void clearScreen() {
 }
 
 void clearLinesBelow(int row, int count) {
+    constexpr std::string_view ERASE = ERASE_LINE;
+    std::string lines;
+    lines.reserve(static_cast<std::size_t>(count > 0 ? count : 0) * (MOVE_TO_SIZE + ERASE.size()));
     for (int i = 0; i < count; ++i) {
-        moveTo(row + i, 0);
-        std::cout << ERASE_LINE;
+        char text[MOVE_TO_SIZE];
+        lines.append(text, composeMoveTo(text, row + i, 0));
+        lines.append(ERASE);
     }
+    std::cout << lines;
 }
 
 void pauseSeconds(int seconds) {
