@@ -102,7 +102,7 @@ int consoleIndex(int index, bool& bold) {
     return hue;
 }
 
-double linear(int channel) {
+double linear(Rgb channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
