@@ -51,7 +51,8 @@ bool openLineReader(LineReader& reader, const std::string& name, std::string& re
 bool readLine(LineReader& reader, std::string& line, std::size_t maxLength);
 void closeLineReader(LineReader& reader);
 
-enum class FileUse { READ, APPEND };
+// What a file is opened for, in the seam's words.
+using FileUse = OpenFor;
 
 // Opens the regular file `name` for reading, or for appending (creating it
 // if absent); -1 with `reason` when it cannot be opened or is not a regular

@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedEnding{"CtrlSInterrupt", OutputStop::TYPED_CTRL_S, true, SIGINT},
                     StoppedEnding{"TcooffTerm", OutputStop::FLOW_OFF, false, SIGTERM},
                     StoppedEnding{"TcooffAtANamePrompt", OutputStop::FLOW_OFF, true, SIGHUP}),
-    [](const testing::TestParamInfo<StoppedEnding>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StoppedEnding>& instance) {
+        return std::string(instance.param.name);
+    });
 
 // Started with standard input closed, the program reads /dev/null in its
 // place: the end of input ends it at once, the terminal handed back.
