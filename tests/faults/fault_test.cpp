@@ -252,10 +252,14 @@ void PrintTo(const Fault& fault, std::ostream* out) {
     *out << fault.name;
 }
 
+const Fault KILLED = {"Killed", "signal=SIGKILL", SIGKILL, 0};
+
 const Fault FAULTS[] = {
-    {"FullDisk", "error=ENOSPC", 0, ENOSPC},  {"IoError", "error=EIO", 0, EIO},
-    {"Interrupted", "error=EINTR", 0, EINTR}, {"Terminated", "signal=SIGTERM", SIGTERM, 0},
-    {"Killed", "signal=SIGKILL", SIGKILL, 0},
+    {"FullDisk", "error=ENOSPC", 0, ENOSPC},
+    {"IoError", "error=EIO", 0, EIO},
+    {"Interrupted", "error=EINTR", 0, EINTR},
+    {"Terminated", "signal=SIGTERM", SIGTERM, 0},
+    KILLED,
 };
 
 // A failure told is told with the error that made it.
@@ -302,10 +306,14 @@ struct TraceFolder {
 // the run at its exit.
 constexpr const char* NO_LEAK_CHECK = "ASAN_OPTIONS=detect_leaks=0";
 
+// strace with `options`, starting the game through `through` (a program and
+// its arguments, such as prlimit's), if any.
 std::vector<std::string> underStrace(const std::string& traceFile,
-                                     const std::vector<std::string>& options) {
+                                     const std::vector<std::string>& options,
+                                     const std::vector<std::string>& through = {}) {
     std::vector<std::string> command = {stracePath(), "-o", traceFile, "-y", "-E", NO_LEAK_CHECK};
     command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), through.begin(), through.end());
     return command;
 }
 
@@ -322,12 +330,12 @@ Outcome learn(Path path, const std::string& traceFile) {
 // the keys' reads may come in another number of pieces: a fault that landed
 // on another call than the one learned is run again.
 Outcome faultAt(Path path, const FileCall& call, const Fault& fault, const std::string& traceFile,
-                int& retried) {
+                int& retried, const std::vector<std::string>& through = {}) {
     const std::string inject =
         "inject=" + call.name + ":" + fault.action + ":when=" + std::to_string(call.ordinal);
+    const std::vector<std::string> options = {"-e", "trace=" + call.name, "-e", inject};
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Outcome run = runPath(
-            path, underStrace(traceFile, {"-e", "trace=" + call.name, "-e", inject}), traceFile);
+        Outcome run = runPath(path, underStrace(traceFile, options, through), traceFile);
         if (nthCall(run.trace, run.dir, call.name, call.ordinal).target == call.target) return run;
         ++retried;
     }
@@ -478,6 +486,47 @@ INSTANTIATE_TEST_SUITE_P(, ShortWrite, testing::Values(Path::SAVE, Path::GAME_EN
                          [](const testing::TestParamInfo<Path>& info) {
                              return std::string(nameOf(info.param));
                          });
+
+// ---- A kill after a short append -------------------------------------------------------
+
+// The record cut short by a file size limit, then a kill at each call from
+// the short write on (before the cut-back, say): whatever part of the record
+// is left, the next game's recording cuts it back, and the log then holds the
+// old games and the new one, each whole.
+TEST(ShortAppendThenKill, LeavesNoTailThatTheNextRecordKeeps) {
+    ASSERT_EQ(whyTracingFails(), "");
+    const std::string prlimit = programPath("prlimit");
+    ASSERT_NE(prlimit, "") << "prlimit is not installed (Debian: util-linux)";
+    const Outcome whole = runPath(Path::GAME_END, {}, "");
+    ASSERT_TRUE(whole.completed);
+    const std::size_t old = OLD_FILES.at(LOG).size();
+    const std::string limit = std::to_string(old + (whole.files.at(LOG).size() - old) / 2);
+    const std::vector<std::string> limited = {prlimit, "--fsize=" + limit + ":" + limit};
+    TraceFolder traces;
+    const std::string traceFile = traces.path + "/trace";
+    const Outcome learned = runPath(
+        Path::GAME_END, underStrace(traceFile, {"-e", "trace=%file,%desc"}, limited), traceFile);
+    const std::vector<FileCall> calls = callsOnFiles(learned.trace, learned.dir);
+    const auto append = std::find_if(calls.begin(), calls.end(), [](const FileCall& call) {
+        return call.name == "write" && call.target == LOG;
+    });
+    ASSERT_NE(append, calls.end()) << "no append to the log was learned";
+    int retried = 0;
+    for (auto call = append; call != calls.end(); ++call) {
+        const Outcome run = faultAt(Path::GAME_END, *call, KILLED, traceFile, retried, limited);
+        if (run.status == -1) continue;  // said already
+        SessionOptions options;
+        options.files.assign(run.files.begin(), run.files.end());
+        options.files.insert(options.files.end(), run.stray.begin(), run.stray.end());
+        PtySession next(30, 80, options);
+        next.readUntil(menuDrawn());
+        gameEndJourney(next);
+        EXPECT_EQ(withoutDates(next.file(LOG)), withoutDates(whole.files.at(LOG)))
+            << "a kill at " << call->line << " under the limit, then a game";
+    }
+    std::cout << "[ faults   ] GameEnd, ShortAppendThenKill: " << calls.end() - append << " cases, "
+              << retried << " run again\n";
+}
 
 // ---- A slow disk under several copies ------------------------------------------------------
 

@@ -96,14 +96,18 @@ FileCall nthCall(const std::string& trace, const std::string& dir, const std::st
     return {};
 }
 
-std::string stracePath() {
+std::string programPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/strace";
+        const std::string candidate = folder + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "";
+}
+
+std::string stracePath() {
+    return programPath("strace");
 }
 
 std::string whyTracingFails() {

@@ -24,6 +24,9 @@ std::vector<FileCall> callsOnFiles(const std::string& trace, const std::string& 
 FileCall nthCall(const std::string& trace, const std::string& dir, const std::string& name,
                  int ordinal);
 
+// Where `program` is on the PATH, or "" when it is not installed.
+std::string programPath(const std::string& program);
+
 // Where strace is, or "" when it is not installed.
 std::string stracePath();
 
