@@ -138,6 +138,10 @@ Outcome runPath(Path path, const std::vector<std::string>& runUnder, const std::
     options.runUnder = runUnder;
     options.fileSizeLimit = fileSizeLimit;
     options.mayEnd = true;
+    // A terminal that answers no question: an answer would come at its own
+    // moment, and the reads and redraws it brings would shift the count of
+    // the calls a fault is aimed by.
+    options.answersAttributes = false;
     PtySession session(30, 80, options);
     Outcome run;
     session.readUntil(menuDrawn());
@@ -334,7 +338,7 @@ Outcome faultAt(Path path, const FileCall& call, const Fault& fault, const std::
     const std::string inject =
         "inject=" + call.name + ":" + fault.action + ":when=" + std::to_string(call.ordinal);
     const std::vector<std::string> options = {"-e", "trace=" + call.name, "-e", inject};
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         Outcome run = runPath(path, underStrace(traceFile, options, through), traceFile);
         if (nthCall(run.trace, run.dir, call.name, call.ordinal).target == call.target) return run;
         ++retried;
