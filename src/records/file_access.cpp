@@ -42,6 +42,18 @@ long long writeSome(int fd, const char* from, std::size_t size) {
     return _write(fd, from, static_cast<unsigned>(size));
 }
 
+// The C runtime has no read at an offset; the game reads on one thread, so a
+// seek and a read do.
+long long readSomeAt(int fd, long long offset, char* into, std::size_t size) {
+    if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
+    return _read(fd, into, static_cast<unsigned>(size));
+}
+
+long long sizeOf(int fd) {
+    struct _stat64 info;
+    return _fstat64(fd, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
 void closeDescriptor(int fd) {
     _close(fd);
 }
@@ -79,6 +91,19 @@ long long readSome(int fd, char* into, std::size_t size) {
     return got;
 }
 
+long long readSomeAt(int fd, long long offset, char* into, std::size_t size) {
+    ssize_t got;
+    do {
+        got = pread(fd, into, size, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+long long sizeOf(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
 long long writeSome(int fd, const char* from, std::size_t size) {
     ssize_t put;
     do {
@@ -111,25 +136,6 @@ void normaliseLineEnds(std::string& text) {
     }
     while (out > 0 && text[out - 1] == '\r') --out;  // a last line with no "\n" after it
     text.resize(out);
-}
-
-bool allReturns(const char* from, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        if (from[i] != '\r') return false;
-    }
-    return true;
-}
-
-bool fillBuffer(LineReader& reader) {
-    if (reader.fd < 0) return false;
-    const long long got = readSome(reader.fd, reader.buffer, sizeof reader.buffer);
-    if (got <= 0) {
-        closeLineReader(reader);
-        return false;
-    }
-    reader.at = 0;
-    reader.end = static_cast<std::size_t>(got);
-    return true;
 }
 
 }  // namespace
@@ -251,46 +257,18 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
     return ReadOutcome::READ;
 }
 
-bool openLineReader(LineReader& reader, const std::string& name, std::string& reason) {
-    bool missing = false;
-    reader.fd = openRegularFile(name, FileUse::READ, reason, missing);
-    reader.atStart = true;
-    reader.at = reader.end = 0;
-    return reader.fd >= 0;
+long long fileSize(int fd) {
+    return sizeOf(fd);
 }
 
-bool readLine(LineReader& reader, std::string& line, std::size_t maxLength) {
-    line.clear();
-    if (reader.at == reader.end && !fillBuffer(reader)) return false;
-    if (reader.atStart) {
-        reader.atStart = false;
-        if (reader.end >= 3 && std::memcmp(reader.buffer, "\xEF\xBB\xBF", 3) == 0) reader.at = 3;
+long long readAt(int fd, long long offset, char* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const long long got =
+            readSomeAt(fd, offset + static_cast<long long>(done), into + done, size - done);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
     }
-    // The line is kept up to one byte past maxLength, so that a "\r" after
-    // maxLength bytes can still be told from one more byte of the line.
-    bool cut = false;  // bytes other than "\r" were skipped past what is kept
-    for (;;) {
-        const char* from = reader.buffer + reader.at;
-        const std::size_t left = reader.end - reader.at;
-        const char* newline = static_cast<const char*>(std::memchr(from, '\n', left));
-        const std::size_t length = newline != nullptr ? newline - from : left;
-        const std::size_t room = maxLength + 1 > line.size() ? maxLength + 1 - line.size() : 0;
-        line.append(from, length < room ? length : room);
-        if (length > room) cut = cut || !allReturns(from + room, length - room);
-        reader.at += length;
-        if (newline != nullptr) {
-            ++reader.at;
-            break;
-        }
-        if (!fillBuffer(reader)) break;
-    }
-    while (!cut && !line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > maxLength) line.resize(maxLength);
-    return true;
-}
-
-void closeLineReader(LineReader& reader) {
-    if (reader.fd >= 0) closeFile(reader.fd);
-    reader.fd = -1;
-    reader.at = reader.end = 0;
+    return static_cast<long long>(done);
 }

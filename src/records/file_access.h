@@ -30,25 +30,6 @@ enum class ReadOutcome { READ, MISSING, FAILED };
 // one that cannot be read.
 ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
 
-// A regular file read line by line through a buffer of its own, in bounded
-// memory whatever the file holds.
-struct LineReader {
-    int fd = -1;
-    bool atStart = true;  // a byte-order mark may still come
-    std::size_t at = 0;
-    std::size_t end = 0;
-    char buffer[1 << 16];
-};
-
-// Opens the regular file `name` for reading; false, with `reason`, when it is
-// missing or cannot be read.
-bool openLineReader(LineReader& reader, const std::string& name, std::string& reason);
-// The next line without its "\n" (nor the "\r"s before it), kept up to
-// `maxLength` bytes, the rest skipped; false at the end of the file. A read
-// error ends the file where it happened.
-bool readLine(LineReader& reader, std::string& line, std::size_t maxLength);
-void closeLineReader(LineReader& reader);
-
 enum class FileUse { READ, APPEND };
 
 // Opens the regular file `name` for reading, or for appending (creating it
@@ -57,6 +38,12 @@ enum class FileUse { READ, APPEND };
 // platform's own (the C runtime's on Windows, in binary mode).
 int openRegularFile(const std::string& name, FileUse use, std::string& reason, bool& missing);
 void closeFile(int fd);
+
+// The size in bytes of the open file `fd`, -1 when it cannot be told.
+long long fileSize(int fd);
+// Reads `size` bytes of `fd` from `offset` on, or as many as there are before
+// the end of the file: their count, or -1 when a read fails.
+long long readAt(int fd, long long offset, char* into, std::size_t size);
 
 // Writes all `size` bytes to `fd`: 0, or the error (a write that makes no
 // progress counts as a full disk, ENOSPC).
