@@ -55,17 +55,18 @@ bool reachBefore(Window& window, long long at) {
 
 // ===== Scanning backwards, eight bytes at a time where it can =====
 
-constexpr std::uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+constexpr std::uint64_t ONES = 0x0101010101010101;  // one in each byte
+constexpr std::uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7F;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
 
 // The bytes of `word` that equal `byte`, each marked by its top bit.
 std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t x = word ^ (0x0101010101010101ULL * byte);
+    const std::uint64_t x = word ^ (ONES * byte);
     return ~(((x & LOW_BITS) + LOW_BITS) | x | LOW_BITS);
 }
 
 int countMarked(std::uint64_t marks) {
-    return static_cast<int>(((marks >> 7) * 0x0101010101010101ULL) >> 56);
+    return static_cast<int>(((marks >> 7) * ONES) >> 56);
 }
 
 std::uint64_t wordEndingAt(const Window& window, std::size_t at) {
