@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows build, checked from Linux: cross-compile the game and the tests
 # with MinGW-w64 (warnings as errors), drive karvane.exe through a pipe and a
-# file to its exit, and run the tests under Wine.
+# file to its exit and on Wine's console in a pseudo-terminal, and run the
+# tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-mingw
 
-bash .ci/install-packages.sh g++-mingw-w64-x86-64 wine64 googletest
+bash .ci/install-packages.sh g++-mingw-w64-x86-64 wine64 googletest tmux
 
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
@@ -26,6 +27,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # The first start makes the prefix; its notices are not the tests' output.
 [ -d "$WINEPREFIX" ] || "$wine" wineboot --init >/dev/null 2>&1 || true
 
+ci="$PWD/.ci"
 exe="$PWD/$build/karvane.exe"
 tests="$PWD/$build/tests/karvane_tests.exe"
 scratch=$(mktemp -d)
@@ -34,10 +36,11 @@ cd "$scratch"
 
 echo "== karvane.exe driven through a pipe and a file"
 # Up wraps the selection to Exit and Enter takes it: status 0, Exit drawn
-# selected last.
+# selected last. The Ctrl-Z byte before them is a key the menu ignores, as on
+# POSIX: the input is read in binary mode, where it does not end the input.
 selectedExit=$'\e[47m\e[30;1m  Exit  '
-printf '\033[A\r' | timeout 60 "$wine" "$exe" >piped.txt
-printf '\033[A\r' >keys.txt
+printf '\032\033[A\r' | timeout 60 "$wine" "$exe" >piped.txt
+printf '\032\033[A\r' >keys.txt
 timeout 60 "$wine" "$exe" <keys.txt >filed.txt
 for output in piped.txt filed.txt; do
   if ! grep -qF "$selectedExit" "$output"; then
@@ -52,6 +55,8 @@ if [ "$status" -ne 1 ]; then
   echo "karvane.exe with no input ended with status $status, not 1" >&2
   exit 1
 fi
+
+bash "$ci/windows_console.sh" "$wine" "$exe"
 
 echo "== the zip"
 # cpack -G ZIP gives one folder holding karvane.exe and the README, and the

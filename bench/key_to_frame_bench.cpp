@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +23,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "support/pseudo_terminal.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "console/board_view.h"
 
+#include <cassert>
 #include <cstring>
 #include <iostream>
 #include <string_view>
@@ -17,13 +18,18 @@ namespace {
 char frame[16384];
 std::size_t frameSize = 0;
 
+// The frame's bound holds for every board the view draws; a piece that would
+// pass it shows a fault in the view (an assert in a debug build) and is
+// dropped in a release build rather than written past the buffer.
 void put(std::string_view piece) {
+    assert(frameSize + piece.size() <= sizeof frame);
+    if (piece.size() > sizeof frame - frameSize) return;
     std::memcpy(frame + frameSize, piece.data(), piece.size());
     frameSize += piece.size();
 }
 
 void put(char c) {
-    frame[frameSize++] = c;
+    put(std::string_view(&c, 1));
 }
 
 // Row and column labels: 0 to 9.
@@ -146,7 +152,10 @@ void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     const Palette& colours = palette();
     const Styles styles{colours.frame, colours.highlight, colours.blackDisk, colours.whiteDisk,
                         colours.hint};
-    // The board's storage bounds every loop, whatever the record says.
+    // The board's storage bounds every loop, whatever the record says. Every
+    // caller hands over a board of an allowed size, so another is a fault
+    // there: an assert in a debug build, the bound kept in a release build.
+    assert(game.size >= 0 && game.size <= MAX_BOARD_SIZE);
     const int n = game.size < 0 ? 0 : game.size > MAX_BOARD_SIZE ? MAX_BOARD_SIZE : game.size;
     updateHints(game, n, diskToMove(game));
     frameSize = 0;
@@ -164,6 +173,7 @@ void composeBoard(const Game& game, int cursorRow, int cursorCol) {
 
 void drawBoard(const Game& game, int cursorRow, int cursorCol) {
     composeBoard(game, cursorRow, cursorCol);
+    // Left in the output with the status rows that follow; the next wait
+    // sends the whole frame in one write.
     std::cout.write(frame, static_cast<std::streamsize>(frameSize));
-    std::cout.flush();
 }

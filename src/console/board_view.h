@@ -14,5 +14,6 @@ constexpr int NO_CURSOR = -1;
 
 // Draws the frame, labels, disks, the highlighted square (cursorRow,
 // cursorCol) and, with hints on, a marker on every square where the side to
-// move may play. Overwrites from the top-left corner and flushes once.
+// move may play. Overwrites from the top-left corner; the bytes stay in the
+// output for the wait that follows to send with the rest of the frame.
 void drawBoard(const Game& game, int cursorRow, int cursorCol);

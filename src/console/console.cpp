@@ -3,6 +3,7 @@
 #include <iostream>
 #include <limits>
 
+#include "console/input_source.h"
 #include "console/terminal.h"
 
 void moveToRow(int row) {
@@ -17,19 +18,14 @@ int consoleRows() {
     return terminalRows();
 }
 
+int consoleColumns() {
+    return terminalColumns();
+}
+
 // Every console the game runs on understands the control sequences, so erasing
 // the display and homing the cursor empties it; no shell command is needed.
 void clearScreen() {
     std::cout << ERASE_SCREEN << CURSOR_HOME;
-}
-
-int readKey() {
-    std::cout.flush();
-    return terminalReadKey();
-}
-
-void waitForKey() {
-    while (readKey() == KEY_REDRAW) redrawScreen();
 }
 
 void clearLinesBelow(int row, int count) {
@@ -37,12 +33,37 @@ void clearLinesBelow(int row, int count) {
         moveTo(row + i, 0);
         std::cout << ERASE_LINE;
     }
-    std::cout.flush();
 }
 
 void pauseSeconds(int seconds) {
     std::cout.flush();
     terminalSleep(seconds);
+}
+
+// ---- Key waits -------------------------------------------------------------
+// The output is flushed only here, where the program is about to wait (and
+// before a line read, a pause and the exit), so a frame leaves in one write.
+
+namespace {
+
+// The redraw key of full-screen terminal programs. At a line prompt it stays
+// a typed byte.
+constexpr int KEY_CTRL_L = 12;
+
+}  // namespace
+
+int readKey(ScreenDrawing draw) {
+    for (;;) {
+        std::cout.flush();
+        const int code = terminalReadKey();
+        if (code != KEY_REDRAW && code != KEY_CTRL_L) return code;
+        clearScreen();
+        if (draw() == AfterDrawing::END_WAIT) return NO_KEY;
+    }
+}
+
+void waitForKey(ScreenDrawing draw) {
+    readKey(draw);
 }
 
 // ---- Line input -----------------------------------------------------------
@@ -57,25 +78,27 @@ constexpr int MAX_REDRAWN_REFUSALS = 64;
 
 constexpr const char* INVALID_ANSWER = "Invalid input. Please enter Y or N.\n";
 
-struct Redraw {
-    DrawScreen draw = nullptr;
-    const void* context = nullptr;
-    const char* question = nullptr;  // of the Y/N read under way
+// The screen of the line read under way, for a redraw during it.
+struct LineScreen {
+    const ScreenDrawing* draw = nullptr;
+    const char* question = nullptr;  // of a Y/N read
     int refusals = 0;                // of its answers so far, each shown under its question
 };
 
-Redraw redraw;
+LineScreen lineScreen;
 
 struct LineRead {
-    explicit LineRead(const char* question = nullptr) {
+    explicit LineRead(const ScreenDrawing& draw, const char* question = nullptr, int refusals = 0) {
         std::cout.flush();
-        redraw.question = question;
+        lineScreen = LineScreen{&draw, question, refusals};
         terminalBeginLine();
     }
     ~LineRead() {
         terminalEndLine();
-        redraw.question = nullptr;
+        lineScreen = LineScreen{};
     }
+    LineRead(const LineRead&) = delete;
+    LineRead& operator=(const LineRead&) = delete;
 };
 
 void endIfInputEnded() {
@@ -84,33 +107,44 @@ void endIfInputEnded() {
 
 }  // namespace
 
-bool askYesNo(const char* question) {
-    redraw.refusals = 0;
-    for (;;) {
-        std::cout << question << " (Y/N): ";
+void redrawLineRead() {
+    if (lineScreen.draw == nullptr) return;
+    clearScreen();
+    (*lineScreen.draw)();
+    if (lineScreen.question != nullptr) {
+        // A refused answer is shown as the line break its echo left.
+        for (int i = 0; i < lineScreen.refusals; ++i) {
+            std::cout << lineScreen.question << YES_NO_PROMPT << "\n" << INVALID_ANSWER;
+        }
+        std::cout << lineScreen.question << YES_NO_PROMPT;
+    }
+    std::cout.flush();
+}
+
+bool askYesNo(const char* question, ScreenDrawing draw) {
+    for (int refusals = 0;; refusals += refusals < MAX_REDRAWN_REFUSALS ? 1 : 0) {
+        std::cout << question << YES_NO_PROMPT;
         char answer = 0;
         {
-            LineRead line(question);
+            const LineRead line(draw, question, refusals);
             std::cin >> answer;
             endIfInputEnded();
         }
         if (answer == 'Y' || answer == 'y') return true;
         if (answer == 'N' || answer == 'n') return false;
         std::cout << INVALID_ANSWER;
-        std::cout.flush();
-        if (redraw.refusals < MAX_REDRAWN_REFUSALS) ++redraw.refusals;
     }
 }
 
-std::string readWord() {
-    LineRead line;
+std::string readWord(ScreenDrawing draw) {
+    const LineRead line(draw);
     std::string word;
     if (!readWordFrom(std::cin, word)) terminalInputEnded();
     return word;
 }
 
-int readInt(int fallback) {
-    LineRead line;
+int readInt(int fallback, ScreenDrawing draw) {
+    const LineRead line(draw);
     int value = fallback;
     if (std::cin >> value) return value;
     endIfInputEnded();
@@ -118,36 +152,4 @@ int readInt(int fallback) {
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     endIfInputEnded();
     return fallback;
-}
-
-// ---- Redrawing ---------------------------------------------------------------
-
-RedrawWith::RedrawWith(DrawScreen draw, const void* context)
-    : savedDraw(redraw.draw), savedContext(redraw.context) {
-    redraw.draw = draw;
-    redraw.context = context;
-}
-
-RedrawWith::~RedrawWith() {
-    redraw.draw = savedDraw;
-    redraw.context = savedContext;
-}
-
-void waitForKey(DrawScreen draw, const void* context) {
-    RedrawWith redraw(draw, context);
-    waitForKey();
-}
-
-void redrawScreen() {
-    if (redraw.draw == nullptr) return;
-    clearScreen();
-    redraw.draw(redraw.context);
-    if (redraw.question != nullptr) {
-        // A refused answer is shown as the line break its echo left.
-        for (int i = 0; i < redraw.refusals; ++i) {
-            std::cout << redraw.question << " (Y/N): \n" << INVALID_ANSWER;
-        }
-        std::cout << redraw.question << " (Y/N): ";
-    }
-    std::cout.flush();
 }

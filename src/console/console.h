@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "console/bounded_read.h"
 
@@ -47,11 +48,6 @@ constexpr int KEY_DELETE = 83;
 constexpr int KEY_UNMAPPED = 255;  // second code of any key no screen uses
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
-// Not a key: the window changed size or the program continued after a stop,
-// so the screen that waits draws itself again, whole. Outside the byte range,
-// so no key a person presses can give it.
-constexpr int KEY_REDRAW = 256;
-
 inline bool isKeyPrefix(int code) {
     return code == KEY_PREFIX || code == KEY_NULL_PREFIX;
 }
@@ -68,62 +64,97 @@ void moveTo(int row, int col);
 // Moves the cursor to the first column of `row` (the status-row form).
 void moveToRow(int row);
 
-// The console's height in rows, or 0 when it cannot be told.
+// The console's height in rows and width in columns, or 0 when it cannot be
+// told.
 int consoleRows();
+int consoleColumns();
 
-// ---- Operations ------------------------------------------------------------
-void clearScreen();
+// ---- Waiting -----------------------------------------------------------------
+// Every key wait and line read is given the drawing of the screen that waits.
+// When the window changes size, the program continues after a stop, or the
+// person presses Ctrl-L at a key wait, the console is cleared and the drawing
+// called, so the screen stands again, whole, and the wait goes on. No screen
+// ever sees a redraw.
 
-// Flushes the output, then reads one key code.
-int readKey();
+// What a drawing tells the wait it redrew.
+enum class AfterDrawing {
+    WAIT_ON,   // the screen stands again; the wait goes on
+    END_WAIT,  // what the screen waited for has come: the wait ends as a key would
+};
 
-// Flushes the output, then reads one key and discards it. A resize or a
-// resume meanwhile redraws the screen (see RedrawWith) and the wait goes on.
-void waitForKey();
+// The drawing of the screen that waits: a small, non-owning reference to a
+// function or a callable (usually a lambda) that draws the screen from an
+// empty console. One that returns nothing waits on; one that returns
+// AfterDrawing says. It refers to the callable, so it is passed straight to
+// the wait and never kept.
+struct ScreenDrawing {
+    template <typename Draw,
+              typename = std::enable_if_t<!std::is_function_v<Draw> &&
+                                          !std::is_same_v<std::decay_t<Draw>, ScreenDrawing>>>
+    ScreenDrawing(const Draw& draw)  // NOLINT(google-explicit-constructor): a lambda converts
+        : object(&draw), call(&callObject<Draw>) {}
 
-// Erases `count` lines from `row` down, leaving the cursor on the last, and
-// flushes.
-void clearLinesBelow(int row, int count);
+    ScreenDrawing(void (*draw)())  // NOLINT(google-explicit-constructor): so does a function
+        : function(draw), call(&callFunction) {}
 
-// Asks until the first character typed is Y or N, case-insensitively.
-bool askYesNo(const char* question);
+    AfterDrawing operator()() const { return call(*this); }
 
-// Flushes the output and sleeps for whole seconds.
-void pauseSeconds(int seconds);
+private:
+    template <typename Draw>
+    static AfterDrawing callObject(const ScreenDrawing& self) {
+        const Draw& draw = *static_cast<const Draw*>(self.object);
+        if constexpr (std::is_void_v<decltype(draw())>) {
+            draw();
+            return AfterDrawing::WAIT_ON;
+        } else {
+            return draw();
+        }
+    }
+
+    static AfterDrawing callFunction(const ScreenDrawing& self) {
+        self.function();
+        return AfterDrawing::WAIT_ON;
+    }
+
+    const void* object = nullptr;
+    void (*function)() = nullptr;
+    AfterDrawing (*call)(const ScreenDrawing&);
+};
+
+// Returned by readKey when the drawing ended the wait: a key no screen uses.
+constexpr int NO_KEY = -1;
+
+// Flushes the output, then reads one key code (NO_KEY when a redraw's drawing
+// ended the wait).
+int readKey(ScreenDrawing draw);
+
+// Flushes the output, then reads one key and discards it; a redraw whose
+// drawing says so ends the wait too.
+void waitForKey(ScreenDrawing draw);
+
+// What follows every Y/N question.
+constexpr const char* YES_NO_PROMPT = " (Y/N): ";
+
+// Asks until the first character typed is Y or N, case-insensitively, the
+// question written under the screen that `draw` draws.
+bool askYesNo(const char* question, ScreenDrawing draw);
 
 // Reads one whitespace-delimited word from the typed line; the rest of the line
-// stays for the next read. Only the first MAX_WORD_LENGTH bytes are kept.
-std::string readWord();
+// stays for the next read. Only the first MAX_WORD_LENGTH bytes are kept. A
+// redraw drops the half-typed line: it was typed on a screen that is gone.
+std::string readWord(ScreenDrawing draw);
 
 // Reads a decimal integer from the typed line. Text that is not a number gives
 // `fallback`; it and the rest of its line are dropped so the next read starts
 // afresh.
-int readInt(int fallback);
+int readInt(int fallback, ScreenDrawing draw);
 
-// ---- Redrawing ---------------------------------------------------------------
-// A screen that waits draws itself again, whole, when the window changes size
-// or the program continues after a stop. Screens that read keys in a loop
-// answer KEY_REDRAW themselves; waitForKey and the line reads, which cannot
-// know the screen, call the drawing the screen has set with RedrawWith.
+// Flushes the output and sleeps for whole seconds.
+void pauseSeconds(int seconds);
 
-// Draws a screen from an empty console; `context` is the screen's own state.
-using DrawScreen = void (*)(const void* context);
+// ---- Operations ------------------------------------------------------------
+void clearScreen();
 
-// For as long as it lives, `draw` is the screen that redraws; the one before
-// comes back after it.
-struct RedrawWith {
-    RedrawWith(DrawScreen draw, const void* context);
-    ~RedrawWith();
-    RedrawWith(const RedrawWith&) = delete;
-    RedrawWith& operator=(const RedrawWith&) = delete;
-    DrawScreen savedDraw;
-    const void* savedContext;
-};
-
-// waitForKey with `draw` as the screen that redraws for as long as it waits.
-void waitForKey(DrawScreen draw, const void* context);
-
-// Clears the console and draws the current screen again, followed by the
-// question of a Y/N read under way, and flushes. Without a screen set it
-// leaves the console as it is.
-void redrawScreen();
+// Erases `count` lines from `row` down, leaving the cursor on the last. The
+// bytes stay in the output with the rest of the frame.
+void clearLinesBelow(int row, int count);

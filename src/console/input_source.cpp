@@ -34,7 +34,7 @@ struct InputStream : std::streambuf {
             }
             if (count != BYTE_REDRAW) return traits_type::eof();
             platformDiscardTypedLine();
-            redrawScreen();
+            redrawLineRead();
         }
     }
 

@@ -17,6 +17,12 @@ int platformRead(char* into, int capacity, int waitMs);
 // Drops what the person has typed of the current line so far.
 void platformDiscardTypedLine();
 
+// ---- Supplied by the console operations (console.cpp) ------------------------------
+
+// A resize or a resume during a line read: the screen of the read under way
+// is drawn again, whole, with its prompt.
+void redrawLineRead();
+
 // ---- Shared ------------------------------------------------------------------------
 
 // Puts the input stream behind std::cin. `keysFromTerminal`: keys come

@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include "console/console.h"
+#include "console/terminal.h"
 
 namespace {
 

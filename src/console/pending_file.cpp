@@ -1,5 +1,6 @@
 #include "console/pending_file.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -24,6 +25,9 @@ void notePendingFile(const char* path) {
     const std::size_t length = std::strlen(path);
     if (length >= sizeof pendingPath) return;
     std::memcpy(pendingPath, path, length + 1);
+    // The handler reads the name once it sees the flag: the copy may not be
+    // moved past it.
+    std::atomic_signal_fence(std::memory_order_release);
     havePending = 1;
 }
 
@@ -33,6 +37,7 @@ void clearPendingFile() {
 
 void removePendingFile() {
     if (havePending == 0) return;
+    std::atomic_signal_fence(std::memory_order_acquire);
     havePending = 0;
     unlinkPath(pendingPath);
 }

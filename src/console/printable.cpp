@@ -58,3 +58,11 @@ std::string printable(std::string_view text) {
     }
     return out;
 }
+
+int textColumns(std::string_view text) {
+    int columns = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
+    }
+    return columns;
+}

@@ -10,3 +10,7 @@ constexpr char REPLACEMENT_CHAR = '?';
 // `text` with control characters (below 0x20, 0x7F, U+0080..U+009F) and bytes
 // that are not well-formed UTF-8 replaced by '?'. Other UTF-8 text is kept.
 std::string printable(std::string_view text);
+
+// The columns `text` takes on the console: one per UTF-8 character (bytes
+// that only continue a character take none).
+int textColumns(std::string_view text);

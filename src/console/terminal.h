@@ -8,6 +8,12 @@
 // for every way out.
 void terminalStart();
 
+// Not a key: the window changed size or the program continued after a stop,
+// so the screen that waits draws itself again, whole. Outside the byte range,
+// so no key a person presses can give it; the console operations take it and
+// redraw, so no screen ever sees it.
+constexpr int KEY_REDRAW = 256;
+
 // One key code, unbuffered and without echo; a cursor key gives the prefix
 // and its code in two calls; KEY_REDRAW when the window changed size or the
 // program continued after a stop. Ends the program when the input ends.
@@ -22,8 +28,10 @@ void terminalSleep(int seconds);
 void terminalBeginLine();
 void terminalEndLine();
 
-// The console's height in rows, or 0 when it cannot be told.
+// The console's height in rows and width in columns, or 0 when it cannot be
+// told.
 int terminalRows();
+int terminalColumns();
 
 // Restores the console and ends the process with `exitStatus`.
 [[noreturn]] void terminalExit(int exitStatus);

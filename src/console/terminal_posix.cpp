@@ -4,12 +4,12 @@
 // processing left on) holds for the whole run except while a line is read.
 // The game lives on the alternate screen while it runs, so the player's shell
 // screen comes back at the end. A resize (SIGWINCH) or a continue after a
-// stop (SIGCONT) reaches the waiting read through a self-pipe polled with the
+// stop (SIGCONT) reaches the waiting read through a self-pipe watched with the
 // terminal, and the read reports a redraw.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,11 +40,12 @@ struct TerminalState {
     // Set with each byte written to the pipe, so a read need not poll the
     // pipe a second time to learn of a signal that came with the input.
     volatile std::sig_atomic_t redrawPending = 0;
-    // The window's rows, asked of the terminal again only after a resize or
-    // a stop, since every frame wants to know them.
+    // The window's size, asked of the terminal again only after a resize or
+    // a stop, since every frame wants to know it.
     volatile std::sig_atomic_t sizeMayHaveChanged = 1;
     bool trackingSize = false;
     int rows = 0;
+    int columns = 0;
 };
 
 TerminalState state;
@@ -75,7 +76,10 @@ void applyMode(bool line) {
         mode.c_lflag |= ICANON | ECHO | ECHOE | ECHOK;
         mode.c_iflag |= ICRNL;
     } else {
-        mode.c_lflag &= ~(ICANON | ECHO);
+        // IEXTEN off too: on macOS and the BSDs it has the driver take Ctrl-O
+        // (discard output) and Ctrl-Y (delayed suspend), on Linux Ctrl-V,
+        // and every key is the game's.
+        mode.c_lflag &= ~(ICANON | ECHO | IEXTEN);
         mode.c_iflag &= ~(ICRNL | INLCR | IXON);
         mode.c_cc[VMIN] = 1;
         mode.c_cc[VTIME] = 0;
@@ -100,6 +104,21 @@ void enterAlternateScreen() {
     if (!state.outputIsTerminal || state.onAlternateScreen != 0) return;
     writeRaw(ENTER_ALTERNATE_SCREEN);
     state.onAlternateScreen = 1;
+}
+
+// Output stopped by Ctrl-S (IXON) or by tcflow(TCOOFF) would hold every write
+// until Ctrl-Q: a handler on its way out restarts it first. Turning IXON off
+// undoes a Ctrl-S, and TCOON undoes a TCOOFF (on Linux it does not undo a
+// Ctrl-S). Left alone in the background, where changing the modes would stop
+// the program with SIGTTOU.
+void restartStoppedOutput() {
+    if (!state.outputIsTerminal || tcgetpgrp(OUTPUT_FD) != getpgrp()) return;
+    termios mode{};
+    if (tcgetattr(OUTPUT_FD, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
+        mode.c_iflag &= ~IXON;
+        tcsetattr(OUTPUT_FD, TCSANOW, &mode);
+    }
+    tcflow(OUTPUT_FD, TCOON);
 }
 
 void restoreTerminal() {
@@ -141,6 +160,7 @@ void askForRedraw() {
 // instruction repeats, now with the default action.
 void onEndingSignal(int signal) {
     removePendingFile();
+    restartStoppedOutput();
     writeRaw(RESET);
     restoreTerminal();
     std::signal(signal, SIG_DFL);
@@ -167,6 +187,7 @@ void installSuspendHandler() {
 // again on `fg`.
 void onSuspend(int) {
     const int savedErrno = errno;
+    restartStoppedOutput();
     writeRaw(RESET);
     restoreTerminal();
     std::signal(SIGTSTP, SIG_DFL);
@@ -201,15 +222,37 @@ void onResize(int) {
     askForRedraw();
 }
 
+// Every signal whose default action ends the process, but SIGKILL and
+// SIGSTOP, which cannot be caught, and SIGXFSZ, which is ignored (below).
+// Where the system has them, the real-time signals end it too.
+constexpr int ENDING_SIGNALS[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,   SIGABRT, SIGBUS, SIGFPE,
+    SIGILL,    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef __linux__
+    SIGIO,  // elsewhere ignored by default
+#endif
+};
+
 void installSignalHandlers() {
     stack_t stack{};
     stack.ss_sp = signalStack;
     stack.ss_size = sizeof signalStack;
     const int onStack = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
-    for (int signal :
-         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    for (const int signal : ENDING_SIGNALS) installHandler(signal, onEndingSignal, onStack);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
         installHandler(signal, onEndingSignal, onStack);
     }
+#endif
     // A file size limit then fails the write with EFBIG instead of killing
     // the program part-way through a record: the record is cut back and the
     // failure told, as on a full disk.
@@ -228,36 +271,72 @@ void installSignalHandlers() {
 
 // ---- Reading ----------------------------------------------------------------------
 
+// Waits up to waitMs (WAIT_FOREVER: without end) until one of the first
+// `count` of `fds` can be read; the count of those that can, 0 on a timeout,
+// -1 on a failure with errno set. select, not poll: macOS's poll does not
+// wait on terminal devices, and select does on every POSIX system.
+int waitReadable(const int* fds, int count, int waitMs, fd_set& ready) {
+    FD_ZERO(&ready);
+    int highest = -1;
+    for (int i = 0; i < count; ++i) {
+        FD_SET(fds[i], &ready);
+        if (fds[i] > highest) highest = fds[i];
+    }
+    timeval timeout{waitMs / 1000, (waitMs % 1000) * 1000};
+    return select(highest + 1, &ready, nullptr, nullptr,
+                  waitMs == WAIT_FOREVER ? nullptr : &timeout);
+}
+
 // Empties the self-pipe, then keeps emptying it while more signals of the
 // same burst arrive (one that interrupts the wait is one of them). A drag
 // that goes on is drawn now and then all the same.
 void takeRedrawBurst() {
     char bytes[64];
-    pollfd request{state.redrawPipe[0], POLLIN, 0};
+    fd_set ready;
     int more = 0;
     int rounds = 0;
     do {
         state.redrawPending = 0;
         while (read(state.redrawPipe[0], bytes, sizeof bytes) > 0) {
         }
-        more = poll(&request, 1, RESIZE_BURST_MS);
+        more = waitReadable(state.redrawPipe, 1, RESIZE_BURST_MS, ready);
     } while ((more > 0 || (more < 0 && errno == EINTR)) && ++rounds < RESIZE_BURST_ROUNDS);
 }
 
 // True when input is ready within waitMs, false on a timeout; a redraw asked
 // for meanwhile (only watched when waiting without end) sets `redraw`.
 bool waitForInput(int waitMs, bool& redraw) {
-    pollfd requests[2] = {{INPUT_FD, POLLIN, 0}, {state.redrawPipe[0], POLLIN, 0}};
-    const nfds_t count = waitMs == WAIT_FOREVER && state.redrawPipe[0] >= 0 ? 2 : 1;
+    const int fds[2] = {INPUT_FD, state.redrawPipe[0]};
+    const bool watchPipe = state.redrawPipe[0] >= 0 && state.redrawPipe[0] < FD_SETSIZE;
+    const int count = waitMs == WAIT_FOREVER && watchPipe ? 2 : 1;
+    fd_set ready;
     for (;;) {
-        const int ready = poll(requests, count, waitMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) return false;
-        // A signal that came with the input runs its handler only as poll
-        // returns, after poll has looked at the pipe: its flag tells, so a
+        const int found = waitReadable(fds, count, waitMs, ready);
+        if (found < 0 && errno == EINTR) continue;
+        if (found == 0) return false;
+        // A signal that came with the input runs its handler only as select
+        // returns, after select has looked at the pipe: its flag tells, so a
         // resize is drawn before the keys that followed it.
-        redraw = count == 2 && ((requests[1].revents & POLLIN) != 0 || state.redrawPending != 0);
-        return true;  // a failed poll: let the read report the error
+        const bool pipeReady = found > 0 && count == 2 && FD_ISSET(fds[1], &ready);
+        redraw = count == 2 && (pipeReady || state.redrawPending != 0);
+        return true;  // a failed select: let the read report the error
+    }
+}
+
+// ---- Start ----------------------------------------------------------------------
+
+// A standard descriptor the program was started without is opened on
+// /dev/null, before anything else can take its number: the self-pipe on 0
+// would leave the game waiting on itself, and a file opened on 1 or 2 would
+// receive the screen's bytes. A closed input then reads as its end. When not
+// even /dev/null can be opened, the program cannot run safely and ends.
+void openClosedStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDWR);
+        if (opened == fd) continue;
+        if (opened >= 0) close(opened);
+        _exit(EXIT_FAILURE);
     }
 }
 
@@ -285,6 +364,7 @@ void platformDiscardTypedLine() {
 // ---- The seam -------------------------------------------------------------------
 
 void terminalStart() {
+    openClosedStandardDescriptors();
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     state.inputIsTerminal = isatty(INPUT_FD) != 0;
     state.outputIsTerminal = isatty(OUTPUT_FD) != 0;
@@ -316,14 +396,30 @@ void terminalEndLine() {
     applyMode(false);
 }
 
-int terminalRows() {
-    if (state.trackingSize && state.sizeMayHaveChanged == 0) return state.rows;
+namespace {
+
+// The window's size, asked of the terminal again only after a resize or a
+// stop, since every frame wants to know it.
+void updateWindowSize() {
+    if (state.trackingSize && state.sizeMayHaveChanged == 0) return;
     state.sizeMayHaveChanged = 0;
     winsize size{};
     const bool known = (ioctl(OUTPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) ||
                        (ioctl(INPUT_FD, TIOCGWINSZ, &size) == 0 && size.ws_row > 0);
     state.rows = known ? size.ws_row : 0;
+    state.columns = known ? size.ws_col : 0;
+}
+
+}  // namespace
+
+int terminalRows() {
+    updateWindowSize();
     return state.rows;
+}
+
+int terminalColumns() {
+    updateWindowSize();
+    return state.columns;
 }
 
 void terminalExit(int exitStatus) {

@@ -29,6 +29,7 @@
 #include "console/console.h"
 #include "console/input_source.h"
 #include "console/key_decoder.h"
+#include "console/pending_file.h"
 #include "console/terminal.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -56,6 +57,9 @@ char outputBuffer[1 << 16];
 
 // Ctrl-C as the console's raw key read delivers it.
 constexpr int CTRL_C_CODE = 3;
+
+constexpr const char* NEEDS_VT_CONSOLE =
+    "Karvane needs a console that understands VT control sequences (Windows 10 or later).\n";
 
 // ---- Restoring the console -----------------------------------------------------
 
@@ -88,7 +92,10 @@ void restoreAtExit() {
 // console's default handler would, with its status. The exit handlers are
 // skipped on purpose: the main thread may hold the output stream's lock, and
 // its buffered half frame is dropped (a colour it left open is closed first).
+// A save's temporary goes first; while the save still has it open, Windows
+// refuses the removal and the temporary stays, as after a crash.
 [[noreturn]] void endInterrupted() {
+    removePendingFile();
     writeRaw(RESET);
     restoreConsole();
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
@@ -102,6 +109,14 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
         case CTRL_CLOSE_EVENT: endInterrupted();
         default: return FALSE;
     }
+}
+
+// A console that cannot take VT processing (before Windows 10) would print
+// every control sequence as text: say so and end before anything is drawn.
+[[noreturn]] void refuseConsoleWithoutVt() {
+    SetConsoleOutputCP(state.originalCodePage);
+    std::fputs(NEEDS_VT_CONSOLE, stderr);
+    std::exit(1);
 }
 
 // ---- Keys from the console ---------------------------------------------------
@@ -137,8 +152,9 @@ bool waitForInput(int waitMs) {
 
 }  // namespace
 
-// Reads through the C runtime, which turns the console's and a text file's
-// CR LF into "\n" as the stream reads did before.
+// Reads through the C runtime: the console's cooked lines end in "\n", and a
+// pipe or a file is read in binary mode, byte for byte as on POSIX (in text
+// mode a Ctrl-Z byte, 0x1A, would end the input there).
 int platformRead(char* into, int capacity, int waitMs) {
     if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) return BYTE_TIMEOUT;
     const int count = _read(_fileno(stdin), into, static_cast<unsigned>(capacity));
@@ -161,11 +177,13 @@ void terminalStart() {
         SetConsoleOutputCP(CP_UTF8);
         const DWORD mode =
             state.originalOutputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+        if (!SetConsoleMode(state.output, mode)) refuseConsoleWithoutVt();
         // The console itself starts a new line at "\n", so the bytes go out
         // untranslated and a whole frame in one write.
-        if (SetConsoleMode(state.output, mode)) _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
         writeRaw(ENTER_ALTERNATE_SCREEN);
     }
+    if (!state.inputIsConsole) _setmode(_fileno(stdin), _O_BINARY);
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     startInput(false);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
@@ -197,6 +215,13 @@ int terminalRows() {
     if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
     const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
     return rows > 0 ? rows : 0;
+}
+
+int terminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    return columns > 0 ? columns : 0;
 }
 
 void terminalExit(int exitStatus) {

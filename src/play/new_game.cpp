@@ -13,61 +13,62 @@ namespace {
 
 // ---- The screens as drawn, for the first time and after a resize ----------
 
-void drawSinglePlayerPrompt(const void*) {
+void drawModeChoice() {
+    std::cout << "*************************\n"
+              << "*       NEW GAME        *\n"
+              << "*************************\n"
+              << "1. Single Player\n"
+              << "2. Two Player\n"
+              << "3. Back\n";
+}
+
+void drawSinglePlayerPrompt() {
     std::cout << "[Single Player]\n\n"
               << "Enter your name: ";
 }
 
-void drawFirstNamePrompt(const void*) {
+void drawFirstNamePrompt() {
     std::cout << "[Two Player]\n\n"
               << "Enter Player 1 name: ";
 }
 
 // Under the first name as it was typed.
-void drawSecondNamePrompt(const void* context) {
-    drawFirstNamePrompt(nullptr);
-    std::cout << printable(static_cast<const Player*>(context)->name) << "\n"
+void drawSecondNamePrompt(const Player& first) {
+    drawFirstNamePrompt();
+    std::cout << printable(first.name) << "\n"
               << "\nEnter Player 2 name: ";
 }
 
-void drawSizePrompt(const void*) {
+void drawSizePrompt() {
     std::cout << "Enter board size (even numbers from 4 to 10): ";
 }
 
-void drawSizeRefused(const void*) {
-    drawSizePrompt(nullptr);
+void drawSizeRefused() {
+    drawSizePrompt();
     std::cout << "\nInvalid board size.\n";
 }
 
 void drawDifficultyChoice() {
-    clearScreen();
     std::cout << "Choose difficulty level:\n"
               << "1. Easy\n"
               << "2. Normal\n"
               << "3. Hard\n";
 }
 
-// Reads a word at a prompt that `draw` puts on the screen again after a resize.
-std::string readWordAt(DrawScreen draw, const void* context) {
-    RedrawWith redraw(draw, context);
-    return readWord();
+void drawHintsQuestion() {
+    std::cout << "Do you want to Enable the move hints? (Y/N)\n";
 }
 
 // Returns false when the person chose "Back".
 bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
     for (;;) {
         clearScreen();
-        std::cout << "*************************\n"
-                  << "*       NEW GAME        *\n"
-                  << "*************************\n"
-                  << "1. Single Player\n"
-                  << "2. Two Player\n"
-                  << "3. Back\n";
-        const int key = readKey();
+        drawModeChoice();
+        const int key = readKey(drawModeChoice);
         if (key == '1') {
             clearScreen();
-            drawSinglePlayerPrompt(nullptr);
-            copyName(first.name, readWordAt(drawSinglePlayerPrompt, nullptr));
+            drawSinglePlayerPrompt();
+            copyName(first.name, readWord(drawSinglePlayerPrompt));
             first.isBot = false;
             botDifficulty = chooseBotDifficulty();
             copyName(second.name, "BOT");
@@ -76,10 +77,10 @@ bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
         }
         if (key == '2') {
             clearScreen();
-            drawFirstNamePrompt(nullptr);
-            copyName(first.name, readWordAt(drawFirstNamePrompt, nullptr));
+            drawFirstNamePrompt();
+            copyName(first.name, readWord(drawFirstNamePrompt));
             std::cout << "\nEnter Player 2 name: ";
-            copyName(second.name, readWordAt(drawSecondNamePrompt, &first));
+            copyName(second.name, readWord([&] { drawSecondNamePrompt(first); }));
             first.isBot = false;
             second.isBot = false;
             return true;
@@ -91,23 +92,19 @@ bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
 int chooseBoardSize() {
     for (;;) {
         clearScreen();
-        drawSizePrompt(nullptr);
-        int size = 0;
-        {
-            RedrawWith redraw(drawSizePrompt, nullptr);
-            size = readInt(0);
-        }
+        drawSizePrompt();
+        const int size = readInt(0, drawSizePrompt);
         if (isValidBoardSize(size)) return size;
         std::cout << "Invalid board size.\n";
-        waitForKey(drawSizeRefused, nullptr);
+        waitForKey(drawSizeRefused);
     }
 }
 
 bool chooseHints() {
     for (;;) {
         clearScreen();
-        std::cout << "Do you want to Enable the move hints? (Y/N)\n";
-        const int key = readKey();
+        drawHintsQuestion();
+        const int key = readKey(drawHintsQuestion);
         if (key == 'y' || key == 'Y') return true;
         if (key == 'n' || key == 'N') return false;
     }
@@ -116,13 +113,13 @@ bool chooseHints() {
 }  // namespace
 
 int chooseBotDifficulty() {
+    clearScreen();
     drawDifficultyChoice();
     for (;;) {
-        const int key = readKey();
+        const int key = readKey(drawDifficultyChoice);
         if (key == '1') return BOT_EASY;
         if (key == '2') return BOT_NORMAL;
         if (key == '3') return BOT_HARD;
-        if (key == KEY_REDRAW) drawDifficultyChoice();
     }
 }
 
@@ -134,9 +131,9 @@ void newGame() {
     GameConfig config{};
     config.boardSize = chooseBoardSize();
     config.hintsEnabled = chooseHints();
-    warnIfBoardDoesNotFit(config.boardSize);
-    clearScreen();
     initializeGame(game, config, first, second);
+    warnIfBoardDoesNotFit(game);
+    clearScreen();
     drawBoard(game, NO_CURSOR, NO_CURSOR);
     gameLoop(game);
 }

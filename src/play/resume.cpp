@@ -13,13 +13,12 @@ namespace {
 // the computer plays at Normal, the middle one.
 constexpr int RESUMED_BOT_DIFFICULTY = BOT_NORMAL;
 
-void drawLoadFailure(const void*) {
+void drawLoadFailure() {
     std::cout << "No saved game found or save file is corrupted.\n";
 }
 
 // The loaded position with its two lines, on a cleared console.
-void drawLoaded(const void* context) {
-    const Game& game = *static_cast<const Game*>(context);
+void drawLoaded(const Game& game) {
     drawBoard(game, NO_CURSOR, NO_CURSOR);
     const int status = statusRow(game.size);
     clearLinesBelow(status, 2);
@@ -34,14 +33,14 @@ void loadGame() {
     Game game{};
     if (!loadSavedGame(game)) {
         clearScreen();
-        drawLoadFailure(nullptr);
-        waitForKey(drawLoadFailure, nullptr);
+        drawLoadFailure();
+        waitForKey(drawLoadFailure);
         return;
     }
     game.botDifficulty = RESUMED_BOT_DIFFICULTY;
-    warnIfBoardDoesNotFit(game.size);
+    warnIfBoardDoesNotFit(game);
     clearScreen();
-    drawLoaded(&game);
-    waitForKey(drawLoaded, &game);
+    drawLoaded(game);
+    waitForKey([&] { drawLoaded(game); });
     gameLoop(game);
 }

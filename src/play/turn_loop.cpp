@@ -7,6 +7,7 @@
 #include "console/board_view.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "console/window_notice.h"
 #include "records/history.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
@@ -14,6 +15,13 @@
 #include "rules/rules.h"
 
 namespace {
+
+// The texts of the status lines that follow a name.
+constexpr const char* TURN_TEXT = "'s turn: ";
+constexpr const char* SKIP_TEXT = " has no valid moves. Turn skipped.";
+constexpr const char* WINS_TEXT = " wins!";
+constexpr const char* QUIT_QUESTION = "Do you wanna quit the game?";
+constexpr const char* SAVE_QUESTION = "Do you wanna save the game?";
 
 // What a person's turn ends in: a chosen square, or leaving the game.
 enum class TurnEnd { MOVE, QUIT };
@@ -68,37 +76,21 @@ bool steerCursor(int key, bool prefixed, int& row, int& col, int size) {
 }
 
 // A person's turn as it stands: the board with the cursor and the turn line.
-struct TurnView {
-    const Game* game;
-    int status;
-    char disk;
-    const int* row;
-    const int* col;
-};
-
-void drawTurn(const void* context) {
-    const TurnView& view = *static_cast<const TurnView*>(context);
-    const Player& p = view.game->player[view.game->currentPlayer];
-    drawPosition(*view.game, *view.row, *view.col);
-    clearLinesBelow(view.status, 3);
-    moveToRow(view.status);
-    std::cout << printable(p.name)
-              << "'s turn: " << (view.disk == BLACK_DISK ? "Black ●" : "White ○") << "\n";
+void drawTurn(const Game& game, int status, char disk, int row, int col) {
+    const Player& p = game.player[game.currentPlayer];
+    drawPosition(game, row, col);
+    clearLinesBelow(status, 3);
+    moveToRow(status);
+    std::cout << printable(p.name) << TURN_TEXT << (disk == BLACK_DISK ? "Black ●" : "White ○")
+              << "\n";
 }
 
 // A save that could not be written, as the person sees it: the board and,
 // under it, the reason.
-struct SaveFailureView {
-    const Game* game;
-    int status;
-    const std::string* reason;
-};
-
-void drawSaveFailure(const void* context) {
-    const SaveFailureView& view = *static_cast<const SaveFailureView*>(context);
-    drawPosition(*view.game, NO_CURSOR, NO_CURSOR);
-    moveToRow(view.status);
-    std::cout << "Could not save the game: " << *view.reason << "\n"
+void drawSaveFailure(const Game& game, int status, const std::string& reason) {
+    drawPosition(game, NO_CURSOR, NO_CURSOR);
+    moveToRow(status);
+    std::cout << "Could not save the game: " << reason << "\n"
               << "Press any key to continue...\n";
 }
 
@@ -109,16 +101,16 @@ void saveAndTell(const Game& game, int status) {
     if (reason.empty()) return;
     std::cout << "Could not save the game: " << reason << "\n"
               << "Press any key to continue...\n";
-    const SaveFailureView view{&game, status, &reason};
-    waitForKey(drawSaveFailure, &view);
+    waitForKey([&] { drawSaveFailure(game, status, reason); });
 }
 
 // Q: true when the person leaves the game. Answered No, the questions and any
 // "Invalid input" lines under the turn line are erased, so the status area is
-// as it was before Q.
-bool askToQuit(const Game& game, int status) {
-    if (askYesNo("Do you wanna quit the game?")) {
-        if (askYesNo("Do you wanna save the game?")) saveAndTell(game, status);
+// as it was before Q. A redraw meanwhile shows the turn under the question.
+bool askToQuit(const Game& game, int status, char disk, int row, int col) {
+    const auto drawTurnNow = [&] { drawTurn(game, status, disk, row, col); };
+    if (askYesNo(QUIT_QUESTION, drawTurnNow)) {
+        if (askYesNo(SAVE_QUESTION, drawTurnNow)) saveAndTell(game, status);
         return true;
     }
     moveToRow(status + 1);
@@ -129,22 +121,19 @@ bool askToQuit(const Game& game, int status) {
 TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) {
     row = 0;
     col = 0;
-    const TurnView view{&game, status, disk, &row, &col};
-    RedrawWith redraw(drawTurn, &view);
+    const auto drawTurnNow = [&] { drawTurn(game, status, disk, row, col); };
     for (;;) {
-        drawTurn(&view);
-        const int key = readKey();
-        if (key == KEY_REDRAW) {
-            clearScreen();
-            continue;
-        }
+        drawTurnNow();
+        const int key = readKey(drawTurnNow);
         if (isKeyPrefix(key)) {
-            steerCursor(readKey(), true, row, col, game.size);
+            steerCursor(readKey(drawTurnNow), true, row, col, game.size);
             continue;
         }
         if (steerCursor(key, false, row, col, game.size)) continue;
         if (key == KEY_ENTER && isValidMove(game, row, col, disk)) return TurnEnd::MOVE;
-        if ((key == 'q' || key == 'Q') && askToQuit(game, status)) return TurnEnd::QUIT;
+        if ((key == 'q' || key == 'Q') && askToQuit(game, status, disk, row, col)) {
+            return TurnEnd::QUIT;
+        }
     }
 }
 
@@ -158,62 +147,62 @@ void drawResult(const Game& game, int status) {
     std::cout << "Game Over!\n"
               << "Black ●: " << black << " | White ○: " << white << "\n";
     if (black > white) {
-        std::cout << printable(game.player[0].name) << " wins!\n";
+        std::cout << printable(game.player[0].name) << WINS_TEXT << "\n";
     } else if (white > black) {
-        std::cout << printable(game.player[1].name) << " wins!\n";
+        std::cout << printable(game.player[1].name) << WINS_TEXT << "\n";
     } else {
         std::cout << "It's a draw!\n";
     }
 }
 
-// The result, with a line for each file the game could not be recorded in.
-struct ResultView {
-    const Game* game;
-    int status;
-    const std::vector<std::string>* failures;
-};
-
-void drawFailures(const std::vector<std::string>& failures) {
+// Under the result: a line for each file the game could not be recorded in,
+// and the prompt.
+void drawFailuresAndPrompt(const std::vector<std::string>& failures) {
     for (const std::string& reason : failures) {
         std::cout << "Could not record this game: " << reason << "\n";
     }
-}
-
-void drawResultScreen(const void* context) {
-    const ResultView& view = *static_cast<const ResultView*>(context);
-    drawResult(*view.game, view.status);
-    drawFailures(*view.failures);
     std::cout << "Press any key to return to menu...\n";
 }
 
+// The result is drawn before the game is recorded, and leaves with the
+// prompt in one write when the key wait flushes.
 void announceResult(const Game& game, int status) {
     drawResult(game, status);
     const int black = countDisks(game, BLACK_DISK);
     const int white = countDisks(game, WHITE_DISK);
     const std::vector<std::string> failures = recordFinishedGame(game, black, white);
-    drawFailures(failures);
-    // On purpose, though waitForKey flushes too: the result leaves in a write
-    // of its own, ahead of the prompt, as this screen's fixed flush point.
-    std::cout.flush();
-    std::cout << "Press any key to return to menu...\n";
-    const ResultView view{&game, status, &failures};
-    waitForKey(drawResultScreen, &view);
+    drawFailuresAndPrompt(failures);
+    waitForKey([&] {
+        drawResult(game, status);
+        drawFailuresAndPrompt(failures);
+    });
 }
 
-void drawSizeWarning(const void* context) {
-    const int needed = *static_cast<const int*>(context);
-    std::cout << "This board needs " << needed << " rows, but the terminal has " << consoleRows()
-              << ".\nEnlarge the window and press any key, or press any key to play as it is.\n";
+// The columns a line under the board takes with `name` in front of `text`.
+int nameLineColumns(const char* name, const char* text) {
+    return textColumns(printable(name)) + textColumns(text);
 }
 
 }  // namespace
 
-void warnIfBoardDoesNotFit(int size) {
-    if (boardFitsWindow(size)) return;
-    const int needed = boardRowsNeeded(size);
-    clearScreen();
-    drawSizeWarning(&needed);
-    waitForKey(drawSizeWarning, &needed);
+int boardColumnsNeeded(const Game& game) {
+    // The frame: a row's label, a space and its first line, then four
+    // columns a square.
+    int widest = 4 * game.size + 3;
+    const auto widen = [&widest](int columns) { widest = columns > widest ? columns : widest; };
+    // The widest line that names no one: a Y/N question with its answer.
+    widen(textColumns(QUIT_QUESTION) + textColumns(YES_NO_PROMPT) + 1);
+    for (const Player& p : game.player) {
+        widen(nameLineColumns(p.name, TURN_TEXT) + textColumns("Black ●"));
+        widen(nameLineColumns(p.name, SKIP_TEXT));
+        widen(nameLineColumns(p.name, WINS_TEXT));
+    }
+    return widest;
+}
+
+void warnIfBoardDoesNotFit(const Game& game) {
+    warnIfWindowTooSmall(
+        {"This board", boardRowsNeeded(game.size), boardColumnsNeeded(game), "play as it is"});
 }
 
 void moveCursor(int& row, int& col, int rowStep, int colStep, int size) {
@@ -233,7 +222,7 @@ void gameLoop(Game& game) {
             drawPosition(game, NO_CURSOR, NO_CURSOR);
             clearLinesBelow(status, 2);
             moveToRow(status);
-            std::cout << printable(p.name) << " has no valid moves. Turn skipped.\n";
+            std::cout << printable(p.name) << SKIP_TEXT << "\n";
             game.currentPlayer = 1 - game.currentPlayer;
             if (!hasAnyValidMove(game, opponentDisk(disk))) break;
             pauseSeconds(2);

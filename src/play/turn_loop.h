@@ -7,10 +7,15 @@
 // quit game may be saved and records nothing.
 void gameLoop(Game& game);
 
-// On a terminal too short for a board of side `size` the drawing would
-// scroll and its rows pile up, so this says so once, before the board is first
-// drawn, and waits for a key: time to enlarge the window, or to play on.
-void warnIfBoardDoesNotFit(int size);
+// On a terminal too short for the board the drawing would scroll and its
+// rows pile up, and on one too narrow its lines would wrap, so this says so
+// before the board is first drawn, and waits: time to enlarge the window, or
+// to play on.
+void warnIfBoardDoesNotFit(const Game& game);
+
+// The columns the board of `game` needs: the widest of its frame and the
+// status lines under it with this game's names.
+int boardColumnsNeeded(const Game& game);
 
 // Moves the cursor by the steps, stopping at the board's edges.
 void moveCursor(int& row, int& col, int rowStep, int colStep, int size);

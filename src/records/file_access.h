@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "records/file_system.h"
+
 // How much of a file the whole-file reader takes; the loaders stop long
 // before it on any file the game wrote.
 constexpr std::size_t MAX_FILE_READ = std::size_t{1} << 20;
@@ -21,13 +23,13 @@ std::string failureReason(const std::string& name, const char* what);
 // link that belongs to someone else, or a chain of links too long to follow.
 std::string resolvePath(const std::string& name, std::string& reason);
 
-enum class ReadOutcome { READ, MISSING, FAILED };
+enum class ReadOutcome { READ, MISSING, FAILED, TOO_BIG };
 
-// The whole of the regular file `name` (its first MAX_FILE_READ bytes), with
-// a UTF-8 byte-order mark at its start dropped and the "\r"s that end a line
-// (CR LF, as Windows editors write it) removed.
-// MISSING when there is no such file; FAILED, with `reason`, when there is
-// one that cannot be read.
+// The whole of the regular file `name`, with a UTF-8 byte-order mark at its
+// start dropped and the "\r"s that end a line (CR LF, as Windows editors
+// write it) removed. MISSING when there is no such file; FAILED, with
+// `reason`, when there is one that cannot be read; TOO_BIG, with EFBIG's
+// reason and its first MAX_FILE_READ bytes, when it goes on past them.
 ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
 
 enum class FileUse { READ, APPEND };
@@ -35,20 +37,13 @@ enum class FileUse { READ, APPEND };
 // Opens the regular file `name` for reading, or for appending (creating it
 // if absent); -1 with `reason` when it cannot be opened or is not a regular
 // file. `missing` tells a file that does not exist. The descriptor is the
-// platform's own (the C runtime's on Windows, in binary mode).
+// seam's (records/file_system.h), closed with its closeFile.
 int openRegularFile(const std::string& name, FileUse use, std::string& reason, bool& missing);
-void closeFile(int fd);
-
-// The size in bytes of the open file `fd`, -1 when it cannot be told.
-long long fileSize(int fd);
-// Reads `size` bytes of `fd` from `offset` on, or as many as there are before
-// the end of the file: their count, or -1 when a read fails.
-long long readAt(int fd, long long offset, char* into, std::size_t size);
 
 // Writes all `size` bytes to `fd`: 0, or the error (a write that makes no
 // progress counts as a full disk, ENOSPC).
 int writeFully(int fd, const char* data, std::size_t size);
 
-// `text` as the files hold it: the descriptors are in binary mode, so on
-// Windows each "\n" gets the platform's "\r" before it; elsewhere unchanged.
+// `text` as the files hold it: the descriptors are in binary mode, so each
+// "\n" becomes the platform's line end (CR LF on Windows).
 std::string withPlatformLineEnds(std::string text);

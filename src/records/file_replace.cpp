@@ -1,176 +1,88 @@
-#ifdef _WIN32
-#define _CRT_RAND_S  // rand_s: the system's random numbers, for the temporary's name
-#endif
-
 #include "records/file_replace.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 
 #include "console/pending_file.h"
 #include "records/file_access.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "records/file_system.h"
 
 namespace {
 
-#ifdef _WIN32
-constexpr int CREATE_ATTEMPTS = 100;
-
-// Creates a temporary of a random name beside `path`; CREATE_NEW semantics
-// (_O_EXCL) refuse any name that already exists.
-int createTemporary(const std::string& path, std::string& temporary) {
-    for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
-        unsigned int random = 0;
-        if (rand_s(&random) != 0) return -1;
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", random);
-        temporary = path + suffix;
-        const int fd = _open(temporary.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
-                             _S_IREAD | _S_IWRITE);
-        if (fd >= 0 || errno != EEXIST) return fd;
+// What the new file is given: the old file's mode and owner, or for a new
+// file what any new file gets (0666 less the umask), not a temporary's 0600.
+// "" or the reason the file cannot be replaced.
+std::string ownershipFor(const std::string& name, const std::string& path, PathInfo& like) {
+    if (const int error = inspectPath(path, like)) return failureReason(name, error);
+    if (like.kind == PathKind::MISSING) {
+        like.mode = newFileMode();
+        return "";
     }
-    return -1;
+    return like.kind == PathKind::REGULAR ? "" : failureReason(name, "not a regular file");
 }
 
-int checkWritable(const std::string& path) {
-    if (_access(path.c_str(), 0) != 0) return 0;  // absent: it is created
-    return _access(path.c_str(), 2) == 0 ? 0 : errno;
-}
-
-// The contents reach the disk before the rename, so a crash right after it
-// finds the new file whole.
-int syncFile(int fd) {
-    return _commit(fd) == 0 ? 0 : errno;
-}
-
-// std::rename refuses to replace an existing file here; this replaces it in
-// one step and returns once the move has reached the disk.
-int moveOver(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return 0;
-    }
-    return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-}
-
-// The move is written through already.
-int syncFolder(const std::string&) {
-    return 0;
-}
-#else
-// The file's own mode, or for a new file what any new file gets (0666 less
-// the umask), not the 0600 of a temporary.
-int modeFor(const std::string& path, mode_t& mode) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) return errno;
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-        return 0;
-    }
-    if (!S_ISREG(info.st_mode)) return -1;
-    mode = info.st_mode & 07777;
-    return 0;
-}
-
-int createTemporary(const std::string& path, std::string& temporary) {
-    temporary = path + ".XXXXXX";
-    return mkstemp(temporary.data());  // O_CREAT | O_EXCL, a name no one can guess
-}
-
-int checkWritable(const std::string& path) {
-    if (access(path.c_str(), F_OK) != 0) return 0;  // absent: it is created
-    return access(path.c_str(), W_OK) == 0 ? 0 : errno;
-}
-
-// The contents reach the disk before the rename, so a crash right after it
-// finds the new file whole.
-int syncFile(int fd) {
-    return fsync(fd) == 0 ? 0 : errno;
-}
-
-int moveOver(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// A rename lives in the folder, so the folder too must reach the disk before
-// a power cut is sure to find the new file. A file system that cannot sync a
-// folder (EINVAL) keeps its renames some other way. A folder the player may
-// write but not read (0333) cannot be opened to sync; the file is replaced
-// all the same, so that is no failure either.
-int syncFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    close(fd);
-    return error;
-}
-#endif
-
-// Fills the temporary, gives it its mode, and renames it over `path`.
-int fillAndMove(int fd, const std::string& temporary, const std::string& path,
-                const std::string& contents, int mode) {
+// Fills the temporary and syncs it, so that a crash right after the rename
+// finds the new file whole, then gives it its mode and owner.
+int fillTemporary(int fd, const std::string& contents, const PathInfo& like) {
     const std::string text = withPlatformLineEnds(contents);
     int error = writeFully(fd, text.data(), text.size());
     if (error == 0) error = syncFile(fd);
-#ifndef _WIN32
-    if (error == 0 && fchmod(fd, static_cast<mode_t>(mode)) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-#else
-    (void)mode;
-    if (_close(fd) != 0 && error == 0) error = errno;
-#endif
-    if (error == 0) error = moveOver(temporary, path);
-    return error;
+    if (error == 0) error = copyOwnership(fd, like);
+    const int closeError = closeFile(fd);
+    return error != 0 ? error : closeError;
 }
 
 }  // namespace
 
-std::string replaceFile(const std::string& name, const std::string& contents) {
+std::string prepareReplacement(Replacement& replacement, const std::string& name,
+                               const std::string& contents) {
+    replacement = Replacement{name, "", ""};
     std::string reason;
-    const std::string path = resolvePath(name, reason);
-    if (path.empty()) return reason;
-    int mode = 0;
-#ifndef _WIN32
-    mode_t fileMode = 0;
-    const int modeError = modeFor(path, fileMode);
-    if (modeError < 0) return failureReason(name, "not a regular file");
-    if (modeError > 0) return failureReason(name, modeError);
-    mode = static_cast<int>(fileMode);
-#endif
+    replacement.path = resolvePath(name, reason);
+    if (replacement.path.empty()) return reason;
+    PathInfo like;
+    reason = ownershipFor(name, replacement.path, like);
+    if (!reason.empty()) return reason;
     // What the player may not write is left as it is, even where the folder
     // would let a rename replace it.
-    if (const int error = checkWritable(path)) return failureReason(name, error);
+    if (const int error = checkWritable(replacement.path)) return failureReason(name, error);
 
-    std::string temporary;
-    const int fd = createTemporary(path, temporary);
-    if (fd < 0) return failureReason(name, errno);
-    notePendingFile(temporary.c_str());  // a terminating signal removes it
-    const int error = fillAndMove(fd, temporary, path, contents, mode);
-    if (error != 0) std::remove(temporary.c_str());
+    int fd = NO_FILE;
+    if (const int error = createTemporary(replacement.path, fd, replacement.temporary)) {
+        replacement.temporary.clear();
+        return failureReason(name, error);
+    }
+    notePendingFile(replacement.temporary.c_str());  // a crash signal removes it
+    if (const int error = fillTemporary(fd, contents, like)) {
+        abandonReplacement(replacement);
+        return failureReason(name, error);
+    }
+    return "";
+}
+
+std::string commitReplacement(Replacement& replacement) {
+    if (const int error = replacePath(replacement.temporary, replacement.path)) {
+        abandonReplacement(replacement);
+        return failureReason(replacement.name, error);
+    }
+    replacement.temporary.clear();
     clearPendingFile();
-    if (error != 0) return failureReason(name, error);
-    const int syncError = syncFolder(path);
-    return syncError == 0 ? "" : failureReason(name, syncError);
+    // A rename lives in the folder, so the folder is synced too before a
+    // power cut is sure to find the new file. Its failure is no failed save:
+    // the new file is in place and every read finds it, and only a power cut
+    // before the folder reaches the disk could bring back the old one. Told
+    // as a failure, it would send the player away believing a game lost that
+    // is not.
+    syncFolderOf(replacement.path);
+    return "";
+}
+
+void abandonReplacement(Replacement& replacement) {
+    if (replacement.temporary.empty()) return;
+    removePath(replacement.temporary);
+    replacement.temporary.clear();
+    clearPendingFile();
+}
+
+std::string replaceFile(const std::string& name, const std::string& contents) {
+    Replacement replacement;
+    const std::string reason = prepareReplacement(replacement, name, contents);
+    return reason.empty() ? commitReplacement(replacement) : reason;
 }

@@ -11,6 +11,7 @@
 #include "records/file_access.h"
 #include "records/history_reader.h"
 #include "records/locked_log.h"
+#include "records/records_lock.h"
 #include "records/statistics.h"
 
 namespace {
@@ -39,7 +40,6 @@ int recordsPerPage() {
 
 void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pages, int perPage) {
     const int total = static_cast<int>(records.size());
-    clearScreen();
     std::cout << "===== GAME HISTORY =====\n"
               << "Total Records: " << total << "\n"
               << "Page " << page + 1 << " / " << pages << "\n\n";
@@ -57,13 +57,36 @@ void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pa
 
 // A viewer with nothing to page through: its one line, drawn again on a
 // resize or a resume until a key is pressed.
-void drawMessage(const void* context) {
-    std::cout << static_cast<const char*>(context);
+void tellAndWait(const char* message) {
+    const auto drawMessage = [message] { std::cout << message; };
+    drawMessage();
+    waitForKey(drawMessage);
 }
 
-void tellAndWait(const char* message) {
-    drawMessage(message);
-    waitForKey(drawMessage, message);
+// Where the viewer stands: the record that heads its page, counted from the
+// newest. A resize shows the page that holds it, whatever that window's page
+// length, so the person keeps the games in view, and the same window shows
+// the same page again after a round trip.
+struct HistoryView {
+    const std::vector<HistoryRecord>* records;
+    int first = 0;
+};
+
+// The page holding `view.first` at the window's page length, drawn whole.
+// Measured at every drawing, so a redraw after a resize fits the new window.
+void drawHistoryView(const HistoryView& view) {
+    const int total = static_cast<int>(view.records->size());
+    const int perPage = recordsPerPage();
+    drawHistoryPage(*view.records, view.first / perPage, (total + perPage - 1) / perPage, perPage);
+}
+
+// Left and Right turn to the page before or after the one shown, if any.
+void turnPage(HistoryView& view, int code) {
+    const int total = static_cast<int>(view.records->size());
+    const int perPage = recordsPerPage();
+    const int page = view.first / perPage;
+    if (code == KEY_LEFT && page > 0) view.first = (page - 1) * perPage;
+    if (code == KEY_RIGHT && (page + 1) * perPage < total) view.first = (page + 1) * perPage;
 }
 
 }  // namespace
@@ -81,37 +104,26 @@ std::string historyRecord(const Game& game, int blackCount, int whiteCount) {
     return withPlatformLineEnds(record.str());
 }
 
-namespace {
-
-// Opens and locks the log, then appends the game's record; the log stays open
-// and locked for the caller to close.
-std::string appendRecord(LockedLog& log, const Game& game, int blackCount, int whiteCount) {
-    std::string reason = openLockedLog(log, HISTORY_FILE);
-    if (!reason.empty()) return reason;
-    return appendWhole(log, HISTORY_FILE, historyRecord(game, blackCount, whiteCount));
-}
-
-}  // namespace
-
-std::string saveGameHistory(const Game& game, int blackCount, int whiteCount) {
-    LockedLog log;
-    std::string reason = appendRecord(log, game, blackCount, whiteCount);
-    closeLockedLog(log);
-    return reason;
-}
-
 std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount) {
+    // One lock over the whole of it, so two copies finishing at once record
+    // one after the other and neither drops the other's game.
+    RecordsLock lock;
+    takeRecordsLock(lock, LockPurpose::RECORDING);
+    // The new table is written and synced before the record is appended: a
+    // kill can then split the two files only between the append and the
+    // rename, and after a power cut the table never counts a game the log
+    // lost. A log that cannot be written still lets the game be counted.
+    Replacement table;
+    std::string tableReason = prepareStatistics(table, game, blackCount, whiteCount);
+    const std::string logReason =
+        appendToLog(HISTORY_FILE, historyRecord(game, blackCount, whiteCount), HISTORY_SEPARATOR);
+    if (tableReason.empty()) tableReason = commitReplacement(table);
+    releaseRecordsLock(lock);
+
     std::vector<std::string> reasons;
-    // The lock on the log is held until the statistics are replaced too, so
-    // two copies finishing at once update the table one after the other and
-    // neither drops the other's game. A log that cannot be opened leaves the
-    // statistics to be updated without it.
-    LockedLog log;
-    std::string reason = appendRecord(log, game, blackCount, whiteCount);
-    if (!reason.empty()) reasons.push_back(reason);
-    reason = updateStatistics(game, blackCount, whiteCount);
-    if (!reason.empty()) reasons.push_back(reason);
-    closeLockedLog(log);
+    for (const std::string& reason : {logReason, tableReason}) {
+        if (!reason.empty()) reasons.push_back(reason);
+    }
     return reasons;
 }
 
@@ -126,20 +138,13 @@ void gameHistory() {
         tellAndWait("No game history available.\n");
         return;
     }
-    const int total = static_cast<int>(records.size());
-    int page = 0;
+    HistoryView view{&records};
+    const auto drawNow = [&view] { drawHistoryView(view); };
     for (;;) {
-        // Measured at every drawing, so a redraw after a resize fits the new
-        // window; the page index is kept where it still exists.
-        const int perPage = recordsPerPage();
-        const int pages = (total + perPage - 1) / perPage;
-        if (page > pages - 1) page = pages - 1;
-        drawHistoryPage(records, page, pages, perPage);
-        const int key = readKey();
+        clearScreen();
+        drawNow();
+        const int key = readKey(drawNow);
         if (key == 'q' || key == 'Q') return;
-        if (!isKeyPrefix(key)) continue;
-        const int code = readKey();
-        if (code == KEY_LEFT && page > 0) --page;
-        if (code == KEY_RIGHT && page < pages - 1) ++page;
+        if (isKeyPrefix(key)) turnPage(view, readKey(drawNow));
     }
 }

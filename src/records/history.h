@@ -12,15 +12,11 @@ constexpr const char* HISTORY_SEPARATOR = "------------------------";
 // The five-line record of a finished game, as the log holds it.
 std::string historyRecord(const Game& game, int blackCount, int whiteCount);
 
-// Appends the record of a finished game under the log's lock, whole or not at
-// all. "" on success, else the reason.
-std::string saveGameHistory(const Game& game, int blackCount, int whiteCount);
-
-// Records a finished game in the log and in the statistics, both under the
-// log's lock, so that copies of the program in one folder lose no game. The
-// reason of each file that could not be written, none when all went well.
+// Records a finished game in the log and in the statistics, under the records
+// lock, so that copies of the program in one folder lose no game. The reason
+// of each file that could not be written, none when all went well.
 std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount);
 
-// The viewer: the newest records first, five to a page; a log of more than
-// 1000 records shows its newest 1000.
+// The viewer: the newest records first, one to five to a page, as many as the
+// window holds; a log of more than 1000 records shows its newest 1000.
 void gameHistory();

@@ -23,19 +23,33 @@ constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 // One block of the log and the bytes after it that a line starting in the
 // block may keep, so a kept line is always whole in `data`.
 struct Window {
-    int fd = -1;
+    int fd = NO_FILE;
     long long end = 0;    // where the log ends for this reading
     long long start = 0;  // the log's offset of data[0]
     bool failed = false;  // a read failed: read again, up to the new `end`
     std::vector<char> data = std::vector<char>(static_cast<std::size_t>(BLOCK + KEPT));
 };
 
+// `size` bytes from `offset`, or as many as come before the end of the file:
+// their count, or -1 when a read fails.
+long long readBytesAt(int fd, long long offset, char* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        std::size_t got = 0;
+        const auto at = static_cast<FileOffset>(offset) + static_cast<FileOffset>(done);
+        if (readAt(fd, at, into + done, size - done, got) != 0) return -1;
+        if (got == 0) break;
+        done += got;
+    }
+    return static_cast<long long>(done);
+}
+
 // A read that fails ends the log at the block it was reading; one that finds
 // the log shorter than it was ends it where its bytes end.
 bool loadBlock(Window& window, long long blockStart) {
     const long long want = std::min(BLOCK + KEPT, window.end - blockStart);
     const long long got =
-        readAt(window.fd, blockStart, window.data.data(), static_cast<std::size_t>(want));
+        readBytesAt(window.fd, blockStart, window.data.data(), static_cast<std::size_t>(want));
     if (got == want) {
         window.start = blockStart;
         return true;
@@ -213,8 +227,9 @@ bool readNewestRecords(const std::string& name, std::vector<HistoryRecord>& reco
     bool missing = false;
     Window window;
     window.fd = openRegularFile(name, FileUse::READ, reason, missing);
-    if (window.fd < 0) return false;
-    window.end = std::max(fileSize(window.fd), 0LL);
+    if (window.fd == NO_FILE) return false;
+    FileOffset length = 0;
+    if (fileLength(window.fd, length) == 0) window.end = length;
     Gathering gathering;
     for (;;) {
         gathering = Gathering{};

@@ -1,114 +1,133 @@
 #include "records/locked_log.h"
 
-#include "records/file_access.h"
+#include <cerrno>
+#include <cstring>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/file.h>
-#include <time.h>
-#include <unistd.h>
-#endif
+#include "records/file_access.h"
+#include "records/file_system.h"
 
 namespace {
 
-// Another copy holds the lock for the few milliseconds of recording a game;
-// one held far longer is not worth hanging the result screen for.
-constexpr int LOCK_TRIES = 500;
-constexpr int LOCK_RETRY_MS = 10;
+// More than any torn record could hold (five lines, names of at most 31
+// bytes): a longer tail after the last separator was written by hand.
+constexpr std::size_t TAIL_WINDOW = 4096;
 
-#ifdef _WIN32
-long long fileLength(int fd) {
-    return _lseeki64(fd, 0, SEEK_END);
-}
+// The lines a record starts with, in order; the fifth is its separator.
+const char* const RECORD_LEADS[] = {"Date: ", "Player 1: ", "Player 2: ", "Winner: "};
+constexpr std::size_t LEAD_COUNT = sizeof RECORD_LEADS / sizeof RECORD_LEADS[0];
 
-bool cutBack(int fd, long long length) {
-    return _chsize_s(fd, length) == 0;
+bool startsWith(const std::string& text, const std::string& lead) {
+    return text.compare(0, lead.size(), lead) == 0;
 }
 
-// Windows locks are mandatory, so the lock covers a byte range far past any
-// end the log will reach: it keeps other copies out of the lock, not out of
-// the file.
-OVERLAPPED lockRange() {
-    OVERLAPPED range{};
-    range.OffsetHigh = 0x7fffffff;
-    return range;
+// Whether `line` (its "\r" dropped) can be line `index` of a record: a
+// finished line starts with that line's lead; the last, unfinished one may
+// also be cut inside it. A separator is never finished here: the tail starts
+// after the last one.
+bool fitsRecordLine(std::string line, std::size_t index, bool finished, const char* separator) {
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string lead = index < LEAD_COUNT ? RECORD_LEADS[index] : separator;
+    if (index == LEAD_COUNT) return !finished && startsWith(lead, line);
+    return startsWith(line, lead) || (!finished && startsWith(lead, line));
 }
 
-HANDLE handleOf(int fd) {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+// Whether `tail`, the bytes after the last separator line, is the beginning
+// of one record: a "Date: " line or a part of one, then at most the record's
+// next lines, the last possibly unfinished. Such bytes belong to no complete
+// record, are never shown, and would merge with the next record.
+bool isTornRecord(const std::string& tail, const char* separator) {
+    std::size_t index = 0;
+    for (std::size_t at = 0; at < tail.size(); ++index) {
+        const std::size_t end = tail.find('\n', at);
+        const bool finished = end != std::string::npos;
+        const std::string line = tail.substr(at, finished ? end - at : std::string::npos);
+        if (index > LEAD_COUNT || !fitsRecordLine(line, index, finished, separator)) return false;
+        at = finished ? end + 1 : tail.size();
+    }
+    return index > 0;
 }
 
-bool tryLock(int fd) {
-    OVERLAPPED range = lockRange();
-    return LockFileEx(handleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                      &range) != 0;
+// Where the bytes after the last separator line start within `window`, the
+// log's last bytes (`whole` when they are all of it); npos when there is no
+// separator line in it.
+std::size_t afterLastSeparator(const std::string& window, bool whole, const char* separator) {
+    const std::size_t length = std::strlen(separator);
+    for (std::size_t at = window.rfind(separator); at != std::string::npos;
+         at = at == 0 ? std::string::npos : window.rfind(separator, at - 1)) {
+        const bool lineStart = at == 0 ? whole : window[at - 1] == '\n';
+        std::size_t end = at + length;
+        while (end < window.size() && window[end] == '\r') ++end;
+        if (!lineStart || (end < window.size() && window[end] != '\n')) continue;
+        return end < window.size() ? end + 1 : end;
+    }
+    return std::string::npos;
 }
 
-void unlockFile(int fd) {
-    OVERLAPPED range = lockRange();
-    UnlockFileEx(handleOf(fd), 0, 1, 0, &range);
+// The log's last bytes, at most TAIL_WINDOW of them, from `start`.
+int readWindow(int fd, FileOffset length, FileOffset& start, std::string& window) {
+    start = length > static_cast<FileOffset>(TAIL_WINDOW) ? length - TAIL_WINDOW : 0;
+    window.assign(static_cast<std::size_t>(length - start), '\0');
+    std::size_t done = 0;
+    while (done < window.size()) {
+        std::size_t got = 0;
+        const int error = readAt(fd, start + static_cast<FileOffset>(done), &window[done],
+                                 window.size() - done, got);
+        if (error != 0) return error;
+        if (got == 0) break;
+        done += got;
+    }
+    window.resize(done);
+    return 0;
 }
 
-void waitBeforeRetry() {
-    Sleep(LOCK_RETRY_MS);
-}
-#else
-long long fileLength(int fd) {
-    return lseek(fd, 0, SEEK_END);
+// Makes the log end where a new record can follow: a torn record cut back,
+// and `lineEnd` set to what must come before the record so that it starts on
+// a line of its own. `length` becomes where the append starts.
+int prepareTail(int fd, FileOffset& length, std::string& lineEnd, const char* separator) {
+    lineEnd.clear();
+    if (length == 0) return 0;
+    FileOffset start = 0;
+    std::string window;
+    if (const int error = readWindow(fd, length, start, window)) {
+        // A log the player may write but not read is appended to unchecked.
+        return error == EBADF ? 0 : error;
+    }
+    const bool whole = start == 0;
+    const std::size_t after = afterLastSeparator(window, whole, separator);
+    const std::size_t from = after != std::string::npos ? after : whole ? 0 : window.size();
+    if ((after != std::string::npos || whole) && isTornRecord(window.substr(from), separator)) {
+        if (const int error = cutFileTo(fd, start + static_cast<FileOffset>(from))) return error;
+        length = start + static_cast<FileOffset>(from);
+        window.resize(from);
+    }
+    if (!window.empty() && window.back() != '\n') lineEnd = platformLineEnd();
+    return 0;
 }
 
-bool cutBack(int fd, long long length) {
-    return ftruncate(fd, static_cast<off_t>(length)) == 0;
+// Writes `text` at the log's end and syncs it; on any failure the log is cut
+// back to `length`, as it was.
+int appendSynced(int fd, FileOffset length, const std::string& text) {
+    int error = writeFully(fd, text.data(), text.size());
+    if (error == 0) error = syncFile(fd);
+    if (error != 0) cutFileTo(fd, length);
+    return error;
 }
-
-// flock, not fcntl: an fcntl lock vanishes when any descriptor of the file in
-// the process is closed, such as a reader's.
-bool tryLock(int fd) {
-    return flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-void unlockFile(int fd) {
-    flock(fd, LOCK_UN);
-}
-
-void waitBeforeRetry() {
-    const timespec wait{0, LOCK_RETRY_MS * 1000000L};
-    nanosleep(&wait, nullptr);
-}
-#endif
 
 }  // namespace
 
-std::string openLockedLog(LockedLog& log, const std::string& name) {
+std::string appendToLog(const std::string& name, const std::string& record, const char* separator) {
     std::string reason;
     bool missing = false;
-    log.fd = openRegularFile(name, FileUse::APPEND, reason, missing);
-    if (log.fd < 0) return reason;
-    for (int attempt = 1; !tryLock(log.fd) && attempt < LOCK_TRIES; ++attempt) waitBeforeRetry();
-    return "";
-}
-
-std::string appendWhole(LockedLog& log, const std::string& name, const std::string& text) {
-    // Under the lock nobody else appends, so the length now is where this
+    const int fd = openRegularFile(name, FileUse::APPEND, reason, missing);
+    if (fd == NO_FILE) return reason;
+    // Under the lock nobody else appends, so the length now is where the
     // record starts.
-    const long long before = fileLength(log.fd);
-    const int error = writeFully(log.fd, text.data(), text.size());
-    if (error == 0) return "";
-    if (before >= 0) cutBack(log.fd, before);
-    return failureReason(name, error);
-}
-
-void closeLockedLog(LockedLog& log) {
-    if (log.fd < 0) return;
-    unlockFile(log.fd);
-    closeFile(log.fd);
-    log.fd = -1;
+    FileOffset length = 0;
+    std::string lineEnd;
+    int error = fileLength(fd, length);
+    if (error == 0) error = prepareTail(fd, length, lineEnd, separator);
+    if (error == 0) error = appendSynced(fd, length, lineEnd + record);
+    const int closeError = closeFile(fd);
+    if (error == 0) error = closeError;
+    return error == 0 ? "" : failureReason(name, error);
 }

@@ -1,22 +1,12 @@
-// A log held open for appending under an exclusive lock, so that copies of
-// the program in one folder take their turns with it.
+// The history log appended to under the records lock (records_lock.h).
 #pragma once
 
 #include <string>
 
-struct LockedLog {
-    int fd = -1;
-};
-
-// Opens the regular file `name` for appending, creating it if absent, and
-// waits a while for its lock (a lock held for longer, by whatever, is waited
-// out no further: the log is then used without it). "" on success, else the
-// reason.
-std::string openLockedLog(LockedLog& log, const std::string& name);
-
-// Appends `text` whole or not at all: a short write (a full disk, a size
-// limit) cuts the file back to its length before it. "" or the reason.
-std::string appendWhole(LockedLog& log, const std::string& name, const std::string& text);
-
-// Releases the lock and closes the log; nothing when it is not open.
-void closeLockedLog(LockedLog& log);
+// Appends `record` (complete lines, the platform's line ends) to the regular
+// file `name`, creating it if absent, whole or not at all, and syncs it to the
+// disk. What a crash left after the last separator line is dealt with first:
+// the torn beginning of a record is cut back, anything else (a note written by
+// hand) is kept, and the record starts on a line of its own. "" on success,
+// else the reason, with the log as it was.
+std::string appendToLog(const std::string& name, const std::string& record, const char* separator);

@@ -6,6 +6,7 @@
 
 #include "records/file_access.h"
 #include "records/file_replace.h"
+#include "records/records_lock.h"
 #include "rules/rules.h"
 
 namespace {
@@ -36,7 +37,11 @@ std::string saveCurrentGame(const Game& game) {
         out.write(game.board[r], game.size);
         out << '\n';
     }
-    return replaceFile(SAVED_GAME_FILE, out.str());
+    RecordsLock lock;
+    takeRecordsLock(lock, LockPurpose::SAVING);
+    const std::string reason = replaceFile(SAVED_GAME_FILE, out.str());
+    releaseRecordsLock(lock);
+    return reason;
 }
 
 // One stream for every read: once a read fails, every later read fails too

@@ -1,5 +1,6 @@
 #include "records/statistics.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "console/window_notice.h"
 #include "records/file_access.h"
 #include "records/file_replace.h"
 #include "rules/names.h"
@@ -77,8 +79,9 @@ void recordGame(const Player& participant, int own, int opponent) {
     }
 }
 
-// Fills the table from the text of the file.
-void parseStatistics(const std::string& text) {
+// Fills the table from the text of the file; true when the text goes on
+// after the last entry read, so that entry was not cut short.
+bool parseStatistics(const std::string& text) {
     std::istringstream in(text);
     while (playerCount < MAX_PLAYERS) {
         std::string word;
@@ -94,6 +97,7 @@ void parseStatistics(const std::string& text) {
         if (entry.name[0] == '\0') continue;
         players[playerCount++] = entry;
     }
+    return !in.eof();
 }
 
 }  // namespace
@@ -103,6 +107,12 @@ bool readStatistics(std::string& reason) {
     std::string text;
     const ReadOutcome outcome = readTextFile(STATS_FILE, text, reason);
     if (outcome == ReadOutcome::READ) parseStatistics(text);
+    // The table's last entry must end inside the part that was read.
+    if (outcome == ReadOutcome::TOO_BIG) {
+        if (parseStatistics(text) && playerCount == MAX_PLAYERS) return true;
+        playerCount = 0;
+        return false;
+    }
     return outcome != ReadOutcome::FAILED;
 }
 
@@ -111,14 +121,23 @@ void loadStatistics() {
     readStatistics(reason);
 }
 
-std::string saveStatistics() {
+namespace {
+
+// The whole table as the file holds it, in table order.
+std::string statisticsText() {
     std::ostringstream out;
     for (int i = 0; i < playerCount; ++i) {
         const PlayerStats& p = players[i];
         out << p.name << ' ' << p.score << ' ' << p.wins << ' ' << p.losses << ' ' << p.draws << ' '
             << p.games << '\n';
     }
-    return replaceFile(STATS_FILE, out.str());
+    return out.str();
+}
+
+}  // namespace
+
+std::string saveStatistics() {
+    return replaceFile(STATS_FILE, statisticsText());
 }
 
 int findPlayer(const char* name) {
@@ -132,7 +151,8 @@ int findPlayer(const char* name) {
     return playerCount++;
 }
 
-std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
+std::string prepareStatistics(Replacement& table, const Game& game, int blackCount,
+                              int whiteCount) {
     // The file as it is now, with what other copies and hand edits have put
     // there since the table was last read; one that exists but cannot be read
     // is never overwritten.
@@ -140,7 +160,13 @@ std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
     if (!readStatistics(reason)) return reason;
     recordGame(game.player[0], blackCount, whiteCount);
     recordGame(game.player[1], whiteCount, blackCount);
-    return saveStatistics();
+    return prepareReplacement(table, STATS_FILE, statisticsText());
+}
+
+std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
+    Replacement table;
+    const std::string reason = prepareStatistics(table, game, blackCount, whiteCount);
+    return reason.empty() ? commitReplacement(table) : reason;
 }
 
 void sortPlayers() {
@@ -150,6 +176,22 @@ void sortPlayers() {
         }
     }
 }
+
+namespace {
+
+std::string intText(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+std::string rateText(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
 
 void printCentered(const char* text, int width) {
     const int length = static_cast<int>(std::strlen(text));
@@ -162,18 +204,56 @@ void printCentered(const char* text, int width) {
 }
 
 void printCenteredInt(int value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    printCentered(text, width);
+    printCentered(intText(value).c_str(), width);
 }
 
 void printCenteredFloat(float value, int width) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(value));
-    printCentered(text, width);
+    printCentered(rateText(value).c_str(), width);
 }
 
 namespace {
+
+constexpr const char* HEADING =
+    "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate";
+constexpr int HEADING_COLUMNS = 68;
+
+// One cell of a leaderboard row: its text and the width it is centred in.
+struct Cell {
+    std::string text;
+    int width;
+};
+constexpr int CELLS = 8;
+
+// The cells of the row of the player ranked `rank` (from 0).
+std::array<Cell, CELLS> rowCells(int rank) {
+    const PlayerStats& p = players[rank];
+    const float rate =
+        p.games >= 1 ? static_cast<float>(p.wins) * 100.0f / static_cast<float>(p.games) : 0.0f;
+    return {{{intText(rank + 1), 6},
+             {printable(p.name), 16},
+             {intText(p.score), 10},
+             {intText(p.wins), 6},
+             {intText(p.losses), 6},
+             {intText(p.draws), 6},
+             {intText(p.games), 10},
+             {rateText(rate), 8}}};
+}
+
+// The columns the leaderboard needs: its heading's, or its widest row's when a
+// cell's text is wider than its cell (centring counts bytes, the window
+// characters).
+int leaderboardColumns() {
+    int widest = HEADING_COLUMNS;
+    for (int rank = 0; rank < playerCount; ++rank) {
+        int columns = 0;
+        for (const Cell& cell : rowCells(rank)) {
+            const int bytes = static_cast<int>(cell.text.size());
+            columns += (bytes < cell.width ? cell.width - bytes : 0) + textColumns(cell.text);
+        }
+        widest = columns > widest ? columns : widest;
+    }
+    return widest;
+}
 
 // Players a leaderboard page holds: all of them when the heading, the rows,
 // the blank line and the prompt fit the window, or when its size is unknown.
@@ -186,61 +266,66 @@ int playersPerPage() {
 }
 
 void drawPlayerRow(int rank) {
-    const PlayerStats& p = players[rank];
-    const float rate =
-        p.games >= 1 ? static_cast<float>(p.wins) * 100.0f / static_cast<float>(p.games) : 0.0f;
     std::cout << (rank < 3 ? palette().rank[rank] : RESET);
-    printCenteredInt(rank + 1, 6);
-    printCentered(printable(p.name).c_str(), 16);
-    printCenteredInt(p.score, 10);
-    printCenteredInt(p.wins, 6);
-    printCenteredInt(p.losses, 6);
-    printCenteredInt(p.draws, 6);
-    printCenteredInt(p.games, 10);
-    printCenteredFloat(rate, 8);
+    for (const Cell& cell : rowCells(rank)) printCentered(cell.text.c_str(), cell.width);
     std::cout << RESET << "\n";
 }
 
-// One page of `perPage` players under the heading; ranks run on across pages.
-// A single page shows no page line.
-void drawLeaderboard(int page, int pages, int perPage) {
-    std::cout << "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n"
-              << std::string(68, '-') << "\n";
-    const int first = page * perPage;
-    const int end = first + perPage < playerCount ? first + perPage : playerCount;
+// Where the leaderboard stands: the rank that heads its page. A resize shows
+// the page that holds it, so the person keeps the players in view, and the
+// same window shows the same page again after a round trip.
+struct LeaderboardView {
+    int first = 0;
+    int perPage = 0;  // as last drawn
+    int pages = 1;
+};
+
+// The page holding `view.first` under the heading, its page line when there is
+// more than one, and the prompt. Measured at every drawing, so a redraw after
+// a resize fits the new window; ranks run on across pages.
+void drawLeaderboard(LeaderboardView& view) {
+    view.perPage = playersPerPage();
+    view.pages = view.perPage < playerCount ? (playerCount + view.perPage - 1) / view.perPage : 1;
+    const int page = view.pages > 1 ? view.first / view.perPage : 0;
+    std::cout << HEADING << "\n" << std::string(HEADING_COLUMNS, '-') << "\n";
+    const int first = page * view.perPage;
+    const int end = first + view.perPage < playerCount ? first + view.perPage : playerCount;
     for (int i = first; i < end; ++i) drawPlayerRow(i);
-    if (pages > 1) std::cout << "Page " << page + 1 << " / " << pages << "\n";
+    if (view.pages > 1) {
+        std::cout << "Page " << page + 1 << " / " << view.pages << "  (Left/Right: page)\n";
+    }
     std::cout << "\nPress any key to return...";
+}
+
+// Left and Right turn the page, if there is one that way; true for them.
+bool turnPage(LeaderboardView& view, int code) {
+    const int page = view.first / view.perPage;
+    if (code == KEY_LEFT) {
+        if (page > 0) view.first = (page - 1) * view.perPage;
+        return true;
+    }
+    if (code == KEY_RIGHT) {
+        if (page + 1 < view.pages) view.first = (page + 1) * view.perPage;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void showStatistics() {
     loadStatistics();  // games finished in another window since, and hand edits
-    clearScreen();
     sortPlayers();
-    int page = 0;
+    warnIfWindowTooSmall({"The leaderboard", 0, leaderboardColumns(), "show it as it is"});
+    LeaderboardView view;
+    const auto drawNow = [&view] { drawLeaderboard(view); };
     for (;;) {
-        // Measured at every drawing, so a redraw after a resize fits the new
-        // window; the page index is kept where it still exists.
-        const int perPage = playersPerPage();
-        const int pages = perPage < playerCount ? (playerCount + perPage - 1) / perPage : 1;
-        if (page > pages - 1) page = pages - 1;
-        drawLeaderboard(page, pages, perPage);
-        const int key = readKey();
-        if (key != KEY_REDRAW) {
-            // One page: any key ends the pause; a cursor key's second code is
-            // left for the next read.
-            if (pages == 1 || !isKeyPrefix(key)) return;
-            const int code = readKey();
-            if (code == KEY_LEFT) {
-                if (page > 0) --page;
-            } else if (code == KEY_RIGHT) {
-                if (page < pages - 1) ++page;
-            } else if (code != KEY_REDRAW) {
-                return;
-            }
-        }
         clearScreen();
+        drawNow();
+        // One page: any key ends the pause; a cursor key's second code is
+        // left for the next read.
+        const int key = readKey(drawNow);
+        if (view.pages == 1 || !isKeyPrefix(key)) return;
+        if (!turnPage(view, readKey(drawNow))) return;
     }
 }

@@ -1,10 +1,11 @@
 // Per-person statistics, "stats.txt", and the leaderboard screen. The table
-// is the program's one piece of process-wide state.
+// lives for the whole run.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "records/file_replace.h"
 #include "rules/game.h"
 
 constexpr const char* STATS_FILE = "stats.txt";
@@ -28,7 +29,9 @@ extern int playerCount;
 void loadStatistics();
 
 // loadStatistics, telling a file that exists but cannot be read: then false,
-// with the reason, and the table empty.
+// with the reason, and the table empty. A file too big to read whole before
+// its 100th record is unreadable ("File too large"): it is never parsed from
+// a part, nor rewritten.
 bool readStatistics(std::string& reason);
 
 // Replaces the file with the whole table, in table order. "" on success, else
@@ -40,8 +43,12 @@ int findPlayer(const char* name);
 
 // Reads the file afresh, counts a finished game for each participant that is
 // a person, and saves. "" on success, else the reason; a file that could not
-// be read is left as it is.
+// be read is left as it is. The caller holds the records lock.
 std::string updateStatistics(const Game& game, int blackCount, int whiteCount);
+
+// updateStatistics up to the point of renaming the new table over the file:
+// it is written and synced in its temporary, for commitReplacement.
+std::string prepareStatistics(Replacement& table, const Game& game, int blackCount, int whiteCount);
 
 // Orders the table for display: score, then wins, then fewer losses.
 void sortPlayers();

@@ -52,13 +52,14 @@ void drawHelpPage(int page) {
 
 void showHelp() {
     int page = 0;
+    const auto drawNow = [&page] { drawHelpPage(page); };
     for (;;) {
         clearScreen();
-        drawHelpPage(page);
-        const int key = readKey();
+        drawNow();
+        const int key = readKey(drawNow);
         if (key == 'q' || key == 'Q' || key == KEY_ESC) return;
         if (!isKeyPrefix(key)) continue;
-        const int code = readKey();
+        const int code = readKey(drawNow);
         if (code == KEY_LEFT && page > 0) --page;
         if (code == KEY_RIGHT && page < HELP_PAGES - 1) ++page;
     }

@@ -50,15 +50,14 @@ void drawEntry(int index, bool selected) {
 }
 
 void drawMenu(int selected) {
-    clearScreen();
     drawTitle();
     for (int i = 0; i < ENTRY_COUNT; ++i) drawEntry(i, i == selected);
 }
 
 // The selection after a key: -1, 0 or +1 steps, wrapping at both ends.
-int stepFor(int key) {
+int stepFor(int key, const ScreenDrawing& draw) {
     if (isKeyPrefix(key)) {
-        const int code = readKey();
+        const int code = readKey(draw);
         return code == KEY_UP ? -1 : code == KEY_DOWN ? 1 : 0;
     }
     if (key == 'w' || key == 'W') return -1;
@@ -82,23 +81,22 @@ void showMenu() {
 void showMenuOptions() {
     std::cout << HIDE_CURSOR;
     int selected = 0;
-    drawMenu(selected);
+    const auto drawNow = [&selected] { drawMenu(selected); };
+    clearScreen();
+    drawNow();
     for (;;) {
-        const int key = readKey();
-        if (key == KEY_REDRAW) {
-            drawMenu(selected);
-            continue;
-        }
+        const int key = readKey(drawNow);
         if (key == KEY_ENTER) {
             clearScreen();
             if (ENTRIES[selected].action == nullptr) terminalExit(0);
             ENTRIES[selected].action();
             selected = 0;
-            drawMenu(selected);
+            clearScreen();
+            drawNow();
             continue;
         }
         const int previous = selected;
-        selected = (selected + stepFor(key) + ENTRY_COUNT) % ENTRY_COUNT;
+        selected = (selected + stepFor(key, drawNow) + ENTRY_COUNT) % ENTRY_COUNT;
         if (selected != previous) {
             drawEntry(previous, false);
             drawEntry(selected, true);

@@ -176,14 +176,15 @@ TEST(BoardView, TenByTenTakesTwentyTwoRows) {
     EXPECT_EQ(shown[21], "  └───┴───┴───┴───┴───┴───┴───┴───┴───┴───┘");
 }
 
-TEST(BoardView, FlushesExactlyOncePerDrawing) {
+// The board is a part of its frame: it stays in the output for the wait after
+// the status rows, which sends the whole frame in one write.
+TEST(BoardView, LeavesItsDrawingInTheOutput) {
     for (int size : {4, 6, 8, 10}) {
         ScriptedTerminal term;
-        const int before = term.flushes();
         drawBoard(opening(size, true), 0, 0);
-        EXPECT_EQ(term.flushes(), before + 1) << size;
         drawBoard(opening(size, false), NO_CURSOR, NO_CURSOR);
-        EXPECT_EQ(term.flushes(), before + 2) << size;
+        EXPECT_NE(term.output().find("\x1b[H", 1), std::string::npos) << size;
+        EXPECT_TRUE(term.writes().empty()) << size;
     }
 }
 
@@ -212,6 +213,26 @@ TEST(BoardView, AFrameLeavesInOneInsertion) {
     std::cout.rdbuf(saved);
     EXPECT_EQ(counter.insertions, 1);
     EXPECT_EQ(counter.bytes, expected4x4(BLACK_HINTS, 1, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Every caller hands over a board of an allowed size, so another one is a
+// fault that a debug build stops at; a release build still draws no square
+// past the board's storage.
+TEST(BoardViewDeathTest, ASizeOutOfRangeIsAFaultYetStaysInBounds) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (const int size : {-3, 11, 1000}) {
+        SCOPED_TRACE(size);
+        Game game = opening(10);
+        game.size = size;
+        ScriptedTerminal term;
+        EXPECT_DEBUG_DEATH(drawBoard(game, 0, 0), "game.size");
+        const std::string output = term.output();
+        EXPECT_LE(std::count(output.begin(), output.end(), '\n'), 2 * MAX_BOARD_SIZE + 2);
+    }
 }
 
 }  // namespace

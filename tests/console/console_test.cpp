@@ -8,22 +8,30 @@
 #include <vector>
 
 #include "console/printable.h"
+#include "console/terminal.h"
 #include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
 
 namespace {
+
+// The screen of a wait that nothing redraws.
+void drawNothing() {}
+
+// Ctrl-L, as the terminal sends it.
+constexpr int KEY_CTRL_L = 12;
 
 // What is still unread of the typed text.
 std::string unreadInput() {
     return std::string(std::istreambuf_iterator<char>(std::cin.rdbuf()), {});
 }
 
-TEST(Console, ClearLinesBelowErasesEachRowThenFlushes) {
+// The erased rows stay in the output with the rest of the frame; the wait
+// after it sends them.
+TEST(Console, ClearLinesBelowErasesEachRowWithoutSendingIt) {
     ScriptedTerminal term;
-    const int before = term.flushes();
     clearLinesBelow(10, 3);
     EXPECT_EQ(term.output(), "\x1b[10;0H\x1b[2K\x1b[11;0H\x1b[2K\x1b[12;0H\x1b[2K");
-    EXPECT_EQ(term.flushes(), before + 1);
+    EXPECT_TRUE(term.writes().empty());
 }
 
 TEST(Console, AskYesNoRepeatsUntilYOrN) {
@@ -42,7 +50,7 @@ TEST(Console, AskYesNoRepeatsUntilYOrN) {
         SCOPED_TRACE(c.typed);
         ScriptedTerminal term;
         term.type(c.typed);
-        EXPECT_EQ(askYesNo("Save?"), c.answer);
+        EXPECT_EQ(askYesNo("Save?", drawNothing), c.answer);
         std::string expected = "Save? (Y/N): ";
         for (int i = 0; i < c.invalid; ++i) {
             expected += "Invalid input. Please enter Y or N.\nSave? (Y/N): ";
@@ -59,37 +67,38 @@ TEST(Console, AskYesNoAtTheEndOfInputEnds) {
         SCOPED_TRACE(typed);
         ScriptedTerminal term;
         term.type(typed);
-        EXPECT_THROW(askYesNo("Quit?"), ScriptEnded);
+        EXPECT_THROW(askYesNo("Quit?", drawNothing), ScriptEnded);
         // The question was on the screen before the read that found the end.
-        EXPECT_GE(term.flushes(), 1);
-        EXPECT_EQ(term.output().rfind("Quit? (Y/N): "), term.output().size() - 13);
+        EXPECT_EQ(term.waitsWithUnsentOutput(), 0);
+        ASSERT_FALSE(term.writes().empty());
+        EXPECT_EQ(term.writes().back().rfind("Quit? (Y/N): "), term.writes().back().size() - 13);
     }
 }
 
 TEST(Console, ReadWordTakesOneWordAndLeavesTheRest) {
     ScriptedTerminal term;
     term.type("  \n\t Ann Bob\nZo\xc3\xab \xff\xfe\n");
-    EXPECT_EQ(readWord(), "Ann");
-    EXPECT_EQ(readWord(), "Bob");
-    EXPECT_EQ(readWord(), "Zo\xc3\xab");
+    EXPECT_EQ(readWord(drawNothing), "Ann");
+    EXPECT_EQ(readWord(drawNothing), "Bob");
+    EXPECT_EQ(readWord(drawNothing), "Zo\xc3\xab");
     // Bytes above 0x7F are text, not the end of the input.
-    EXPECT_EQ(readWord(), "\xff\xfe");
+    EXPECT_EQ(readWord(drawNothing), "\xff\xfe");
     EXPECT_EQ(unreadInput(), "\n");
 }
 
 TEST(Console, ReadWordBoundsAnOverlongWord) {
     ScriptedTerminal term;
     term.type(std::string(5000, 'a') + " next\n");
-    EXPECT_EQ(readWord(), std::string(MAX_WORD_LENGTH, 'a'));
+    EXPECT_EQ(readWord(drawNothing), std::string(MAX_WORD_LENGTH, 'a'));
     // The excess is dropped with the word, not served as the next one.
-    EXPECT_EQ(readWord(), "next");
+    EXPECT_EQ(readWord(drawNothing), "next");
 }
 
 TEST(Console, ReadWordAtTheEndOfInputEnds) {
     for (const char* typed : {"", " \n\t\n"}) {
         ScriptedTerminal term;
         term.type(typed);
-        EXPECT_THROW(readWord(), ScriptEnded) << '"' << typed << '"';
+        EXPECT_THROW(readWord(drawNothing), ScriptEnded) << '"' << typed << '"';
     }
 }
 
@@ -108,7 +117,7 @@ TEST(Console, ReadIntFallsBackAndRecovers) {
         SCOPED_TRACE(c.typed);
         ScriptedTerminal term;
         term.type(c.typed);
-        for (int expected : c.values) EXPECT_EQ(readInt(-7), expected);
+        for (int expected : c.values) EXPECT_EQ(readInt(-7, drawNothing), expected);
         EXPECT_EQ(unreadInput(), c.rest);
     }
 }
@@ -117,46 +126,56 @@ TEST(Console, ReadIntAtTheEndOfInputEnds) {
     for (const char* typed : {"", "\n\n", "abc"}) {
         ScriptedTerminal term;
         term.type(typed);
-        EXPECT_THROW(readInt(0), ScriptEnded) << '"' << typed << '"';
+        EXPECT_THROW(readInt(0, drawNothing), ScriptEnded) << '"' << typed << '"';
     }
 }
 
 TEST(Console, WaitForKeyTakesOneCodeOfAPair) {
     ScriptedTerminal term;
     term.keys({224, 72, 'q'});
-    waitForKey();
-    EXPECT_EQ(readKey(), 72);
+    waitForKey(drawNothing);
+    EXPECT_EQ(readKey(drawNothing), 72);
     EXPECT_EQ(term.keysLeft(), 1u);
 }
 
-// A resize or a resume does not end a key wait: the screen set to redraw is
-// drawn again on a cleared console and the wait goes on. With none set, the
-// console is left as it is; a nested screen gives way to the outer one again.
-TEST(Console, WaitForKeyRedrawsTheScreenAndWaitsOn) {
-    const auto drawName = [](const void* context) {
-        std::cout << static_cast<const char*>(context) << "\n";
-    };
+// A resize, a resume or Ctrl-L does not end a key wait: the screen that waits
+// is drawn again on a cleared console and the wait goes on; the screen never
+// sees a code for it.
+TEST(Console, KeyWaitsRedrawTheirScreenAndWaitOn) {
+    const auto drawName = [](const char* name) { std::cout << name << "\n"; };
     ScriptedTerminal term;
-    term.keys({KEY_REDRAW, 'x', KEY_REDRAW, 'y', KEY_REDRAW, 'z', 'l'});
-    {
-        RedrawWith outer(drawName, "outer");
-        {
-            RedrawWith inner(drawName, "inner");
-            waitForKey();
-        }
-        waitForKey();
-    }
-    waitForKey();
-    EXPECT_EQ(term.output(), CLEAR + "inner\n" + CLEAR + "outer\n");
+    term.keys({KEY_REDRAW, 'x', KEY_CTRL_L, KEY_REDRAW, KEY_PREFIX, KEY_REDRAW, KEY_LEFT, 'l'});
+    waitForKey([&] { drawName("waiting"); });
+    EXPECT_EQ(readKey([&] { drawName("reading"); }), KEY_PREFIX);
+    EXPECT_EQ(readKey([&] { drawName("second code"); }), KEY_LEFT);
+    EXPECT_EQ(term.output(), CLEAR + "waiting\n" + CLEAR + "reading\n" + CLEAR + "reading\n" +
+                                 CLEAR + "second code\n");
     EXPECT_EQ(term.keysLeft(), 1u);
 }
 
-TEST(Console, WaitForKeyFlushesBeforeItWaits) {
+// A drawing that says its wait is over (a notice whose cause has gone) ends
+// the wait as a key would, with a code no screen uses; one that says to wait
+// on is drawn and waits, like one that says nothing.
+TEST(Console, ADrawingCanEndItsWait) {
+    ScriptedTerminal term;
+    term.keys({KEY_REDRAW, KEY_REDRAW, 'k'});
+    int drawings = 0;
+    const auto drawTwice = [&drawings] {
+        std::cout << "drawing " << ++drawings << "\n";
+        return drawings < 2 ? AfterDrawing::WAIT_ON : AfterDrawing::END_WAIT;
+    };
+    EXPECT_EQ(readKey(drawTwice), NO_KEY);
+    EXPECT_EQ(term.output(), CLEAR + "drawing 1\n" + CLEAR + "drawing 2\n");
+    EXPECT_EQ(readKey(drawTwice), 'k');
+}
+
+TEST(Console, KeyWaitsSendTheOutputBeforeTheyWait) {
     ScriptedTerminal term;
     std::cout << "Press any key";
-    // No key scripted: the read throws, so only a flush before it is counted.
-    EXPECT_THROW(waitForKey(), ScriptEnded);
-    EXPECT_EQ(term.flushes(), 1);
+    // No key scripted: the read throws, so only a write before it is seen.
+    EXPECT_THROW(waitForKey(drawNothing), ScriptEnded);
+    EXPECT_EQ(term.writes(), std::vector<std::string>{"Press any key"});
+    EXPECT_EQ(term.waitsWithUnsentOutput(), 0);
 }
 
 TEST(Printable, ReplacesWhatCouldDriveTheTerminal) {

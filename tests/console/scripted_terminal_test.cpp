@@ -12,6 +12,8 @@
 
 namespace {
 
+void drawNothing() {}
+
 TEST(ScriptedTerminal, ASecondLiveOneFailsTheTestAndLeavesTheFirst) {
     ScriptedTerminal first;
     first.keys({'x'});
@@ -23,14 +25,14 @@ TEST(ScriptedTerminal, ASecondLiveOneFailsTheTestAndLeavesTheFirst) {
             }
         },
         "already alive");
-    EXPECT_EQ(readKey(), 'x');
+    EXPECT_EQ(readKey(drawNothing), 'x');
 }
 
 TEST(ScriptedTerminal, AConsoleCallWithNoneAliveFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(
         {
             try {
-                readKey();
+                readKey(drawNothing);
             } catch (const ScriptEnded&) {
             }
         },
@@ -38,7 +40,7 @@ TEST(ScriptedTerminal, AConsoleCallWithNoneAliveFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(
         {
             try {
-                readWord();
+                readWord(drawNothing);
             } catch (const ScriptEnded&) {
             }
         },

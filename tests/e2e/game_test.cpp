@@ -182,6 +182,7 @@ TEST(E2eGame, AKeyTypedAfterAnAnsweredLineGoesToTheKeyRead) {
 // switched to line mode for its question, is an answer like any other too:
 // switched on with it waiting, line mode would read it as the end of input.
 TEST(E2eGame, NulTypedRightAfterQIsAnInvalidAnswer) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = HOLD_AFTER_Q;
     PtySession session(30, 80, options);

@@ -82,6 +82,7 @@ TEST(E2eMenu, StartWritesTheMenuExactlyInKeyMode) {
 
     const termios keyMode = session.modes();
     EXPECT_EQ(keyMode.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ(keyMode.c_lflag & IEXTEN, 0u) << "Ctrl-O, Ctrl-V and Ctrl-Y must reach the game";
     EXPECT_EQ(keyMode.c_iflag & (ICRNL | IXON), 0u);
     EXPECT_NE(keyMode.c_lflag & ISIG, 0u) << "Ctrl-C must still work";
     EXPECT_NE(keyMode.c_oflag & OPOST, 0u) << "\"\\n\" must still start a new line";

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/pseudo_terminal.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
 // The game's side of the fork: its own process group in the foreground, the
 // working directory, then a wait for the parent's go before the exec, so the
 // parent reads the terminal's modes before the game can change them.
-[[noreturn]] void becomeGame(const char* dir, int goFd, bool outputToClosedPipe,
-                             const char* preload) {
+[[noreturn]] void becomeGame(const char* dir, int goFd, const SessionOptions& options) {
     // A test may end the game by SIGQUIT; it leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -84,14 +84,15 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(dir) != 0) _exit(126);
     int gone[2];
-    if (outputToClosedPipe) {
+    if (options.inputClosed) close(STDIN_FILENO);
+    if (options.outputToClosedPipe) {
         if (pipe(gone) != 0) _exit(125);
         dup2(gone[1], STDOUT_FILENO);
         close(gone[0]);
         close(gone[1]);
     }
-    if (preload != nullptr) {
-        setenv("LD_PRELOAD", preload, 1);
+    if (options.preload != nullptr) {
+        setenv("LD_PRELOAD", options.preload, 1);
         // A sanitized game would refuse a library loaded ahead of its runtime.
         setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     }
@@ -120,11 +121,11 @@ void onGiveForeground(int) {
 // reports every state change of the game until it ends. It ignores the
 // hangup so it can still report after the terminal is closed. SIGUSR1 makes
 // it take the foreground, SIGUSR2 gives it back to the game.
-[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd, bool outputToClosedPipe,
-                              const char* preload) {
+[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd,
+                              const SessionOptions& options) {
     signal(SIGHUP, SIG_IGN);
     const pid_t game = fork();
-    if (game == 0) becomeGame(dir, goFd, outputToClosedPipe, preload);
+    if (game == 0) becomeGame(dir, goFd, options);
     // Not for the game, which inherits what is ignored: the shell takes the
     // foreground from the background, as a shell does.
     signal(SIGTTOU, SIG_IGN);
@@ -177,12 +178,12 @@ PtySession::PtySession(int rows, int cols, const SessionOptions& options) : dir(
     }
     int goPipe[2];
     int eventPipe[2];
-    if (dir.empty() || pipe2(goPipe, O_CLOEXEC) != 0) {
+    if (dir.empty() || !openCloseOnExecPipe(goPipe)) {
         ADD_FAILURE() << "no working directory or pipe for the game";
         broken = true;
         return;
     }
-    if (pipe2(eventPipe, O_CLOEXEC) != 0) {
+    if (!openCloseOnExecPipe(eventPipe)) {
         close(goPipe[0]);
         close(goPipe[1]);
         ADD_FAILURE() << "no pipe for the game's states";
@@ -196,8 +197,7 @@ PtySession::PtySession(int rows, int cols, const SessionOptions& options) : dir(
     if (shell == 0) {
         close(goPipe[1]);
         close(eventPipe[0]);
-        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], options.outputToClosedPipe,
-                    options.preload);
+        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], options);
     }
     close(goPipe[0]);
     close(eventPipe[1]);
@@ -240,16 +240,46 @@ void PtySession::send(std::string_view bytes) {
     if (master >= 0) writeAll(master, bytes.data(), bytes.size());
 }
 
-void PtySession::writeAsShell(std::string_view text) {
-    if (master < 0) return;
-    const char* name = ptsname(master);
-    const int terminal = name != nullptr ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+// The terminal's other side, as the programs on it have it; -1 (and a
+// failure recorded) when it cannot be opened.
+int PtySession::openTerminal(int flags) {
+    const char* name = master >= 0 ? ptsname(master) : nullptr;
+    const int terminal = name != nullptr ? open(name, flags | O_NOCTTY | O_CLOEXEC) : -1;
     if (terminal < 0) {
         ADD_FAILURE() << "cannot open the terminal's other side";
         broken = true;
+    }
+    return terminal;
+}
+
+void PtySession::writeAsShell(std::string_view text) {
+    const int terminal = openTerminal(O_WRONLY);
+    if (terminal < 0) return;
+    writeAll(terminal, text.data(), text.size());
+    close(terminal);
+}
+
+// A typed Ctrl-S takes effect when the terminal gets to it: until then a NUL
+// (which shows nothing) written without blocking still goes through.
+void PtySession::stopOutput(OutputStop how) {
+    const int terminal = openTerminal(O_WRONLY | O_NONBLOCK);
+    if (terminal < 0) return;
+    if (how == OutputStop::FLOW_OFF) {
+        if (tcflow(terminal, TCOOFF) != 0) ADD_FAILURE() << "tcflow(TCOOFF) failed";
+        close(terminal);
         return;
     }
-    writeAll(terminal, text.data(), text.size());
+    send("\x13");
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    bool stopped = false;
+    while (!stopped && msLeft(deadline) > 0) {
+        stopped = write(terminal, "", 1) < 0 && errno == EAGAIN;
+        if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!stopped) {
+        ADD_FAILURE() << "the terminal's output did not stop";
+        broken = true;
+    }
     close(terminal);
 }
 
@@ -402,8 +432,8 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     const std::string dir = makeTempDir();
     int in[2];
     int out[2];
-    if (dir.empty() || pipe2(in, O_CLOEXEC) != 0) return run;
-    if (pipe2(out, O_CLOEXEC) != 0) {
+    if (dir.empty() || !openCloseOnExecPipe(in)) return run;
+    if (!openCloseOnExecPipe(out)) {
         close(in[0]);
         close(in[1]);
         return run;

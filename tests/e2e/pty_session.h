@@ -31,12 +31,30 @@ constexpr const char* ESC = "\x1b";
 // output processing makes each "\n" a "\r\n".
 std::string onWire(std::string_view text);
 
+// Whether the game can be made to load a library of the tests' ahead of its
+// own with LD_PRELOAD (Linux and the BSDs). macOS has DYLD_INSERT_LIBRARIES
+// in its place, which its two-level namespace may ignore: the tests that
+// interpose are skipped there, saying why.
+#ifdef __APPLE__
+constexpr bool PRELOAD_APPLIES = false;
+#else
+constexpr bool PRELOAD_APPLIES = true;
+#endif
+constexpr const char* NO_PRELOAD = "LD_PRELOAD does not apply on this system";
+
 // What a session may set up besides its size.
 struct SessionOptions {
     // Files (name, contents) in the game's working directory at start.
     std::vector<std::pair<std::string, std::string>> files;
     bool outputToClosedPipe = false;  // standard output: a pipe nobody reads any more
     const char* preload = nullptr;    // a library loaded into the game
+    bool inputClosed = false;         // started with standard input closed
+};
+
+// How a test stops the terminal's output, as a person or a program can.
+enum class OutputStop {
+    TYPED_CTRL_S,  // Ctrl-S typed, with IXON on (as in line mode)
+    FLOW_OFF,      // tcflow(TCOOFF) by a program on the terminal
 };
 
 struct PtySession {
@@ -53,6 +71,10 @@ struct PtySession {
     // Writes `text` to the terminal as a program on it does, through output
     // processing: what the stand-in shell shows while the game is stopped.
     void writeAsShell(std::string_view text);
+
+    // Stops the terminal's output and returns once it is stopped: a write to
+    // the terminal then blocks until the output is restarted.
+    void stopOutput(OutputStop how);
 
     // Gives the terminal a new size; the kernel tells the game with SIGWINCH.
     void resize(int rows, int cols);
@@ -95,6 +117,7 @@ struct PtySession {
     bool broken = false;   // a wait has failed
 
 private:
+    int openTerminal(int flags);
     bool readSome(int waitMs);
     void drain();
 

@@ -138,9 +138,10 @@ TEST(E2eRecords, TwoCopiesLoseNoGameAndHandEditsStay) {
     EXPECT_EQ(first.file("stats.txt").find("Ann"), std::string::npos);
 }
 
-// The lock on the log lasts until the table is replaced: a copy held just
+// The lock on the folder lasts until the table is replaced: a copy held just
 // before that rename, its record appended, still keeps every other copy out.
-TEST(E2eRecords, TheLogStaysLockedUntilTheTableIsReplaced) {
+TEST(E2eRecords, TheFolderStaysLockedUntilTheTableIsReplaced) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = STOP_AT_RENAME;
     PtySession session(30, 80, options);
@@ -149,10 +150,10 @@ TEST(E2eRecords, TheLogStaysLockedUntilTheTableIsReplaced) {
     const int held = session.nextStatus();
     ASSERT_TRUE(WIFSTOPPED(held)) << held;
     EXPECT_NE(session.file("game_history.txt").find("Winner: "), std::string::npos);
-    const int log = open((session.dir + "/game_history.txt").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(log, 0);
-    EXPECT_NE(flock(log, LOCK_EX | LOCK_NB), 0) << "the table is replaced without the lock";
-    close(log);
+    const int folder = open(session.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    EXPECT_NE(flock(folder, LOCK_EX | LOCK_NB), 0) << "the table is replaced without the lock";
+    close(folder);
 
     kill(session.game, SIGCONT);
     session.readUntil(RECORDED_PROMPT);

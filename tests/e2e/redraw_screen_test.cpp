@@ -66,6 +66,22 @@ TEST(E2eRedraw, TheMenuIsDrawnAgainAtOnceOnEveryResizeWithItsChoiceKept) {
     }
 }
 
+// Ctrl-L at a key wait: stray text on the window (here, fed to the model as
+// another program would write it) is gone, and the menu stands whole with its
+// choice, as after a resize.
+TEST(E2eRedraw, CtrlLDrawsTheMenuAgainOnACleanScreen) {
+    PtySession session(SMALL.rows, SMALL.cols);
+    ScreenModel screen(SMALL.rows, SMALL.cols);
+    chooseSecondEntry(session);
+    screen.update(session);
+    screen.feed("\x1b[20;5Hstray text\x1b[3;1Hmore");
+    session.send("\x0c");
+    session.readUntil(menuDrawn());
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), menuScreen(SMALL.rows));
+    EXPECT_EQ(screen.cell(12, 4).background, WHITE) << "the choice is lost";
+}
+
 // ---- A board ----------------------------------------------------------------
 
 // A two-player game of side `n` at its first turn, the cursor moved one
@@ -136,15 +152,16 @@ TEST_P(E2eRedrawBoard, AResizeDrawsTheBoardAndItsStatusLineAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(, E2eRedrawBoard,
                          ::testing::Values(BoardCase{8, SMALL, LARGE}, BoardCase{10, LARGE, SMALL}),
-                         [](const ::testing::TestParamInfo<BoardCase>& info) {
-                             return std::to_string(info.param.size) + "From" +
-                                    nameOf(info.param.start);
+                         [](const ::testing::TestParamInfo<BoardCase>& instance) {
+                             return std::to_string(instance.param.size) + "From" +
+                                    nameOf(instance.param.start);
                          });
 
 // ---- Pages that follow the window -------------------------------------------
 
 // Two records a page at 24 rows, five at 40: the second page holds records
-// 10 and 9, then 7 to 3, then 10 and 9 again, with no key between.
+// 10 and 9; the larger window shows the page that holds record 10 (12 to 8),
+// and the smaller one the same page as before, with no key between.
 TEST(E2eRedraw, AHistoryPageFollowsTheWindowWithoutAKey) {
     PtySession session(SMALL.rows, SMALL.cols,
                        SessionOptions{{{"game_history.txt", historyLog(12)}}});
@@ -162,7 +179,7 @@ TEST(E2eRedraw, AHistoryPageFollowsTheWindowWithoutAKey) {
         std::vector<std::string> shown;
     };
     const Step steps[] = {
-        {LARGE, "Page 2 / 3", historyScreen(12, 2, 3, 7, 3, LARGE.rows)},
+        {LARGE, "Page 1 / 3", historyScreen(12, 1, 3, 12, 8, LARGE.rows)},
         {SMALL, "Page 2 / 6", historyScreen(12, 2, 6, 10, 9, SMALL.rows)},
     };
     for (const Step& step : steps) {
@@ -175,7 +192,8 @@ TEST(E2eRedraw, AHistoryPageFollowsTheWindowWithoutAKey) {
     }
 }
 
-// 30 players: two pages at 24 rows, one at 40, where the page line goes.
+// 30 players: two pages at 24 rows, one at 40, where the page line goes; back
+// at 24 rows the page that was shown, with the first player that was in view.
 TEST(E2eRedraw, TheLeaderboardFollowsTheWindowWithoutAKey) {
     PtySession session(SMALL.rows, SMALL.cols, SessionOptions{{{"stats.txt", statsFile(30)}}});
     ScreenModel screen(SMALL.rows, SMALL.cols);
@@ -192,16 +210,17 @@ TEST(E2eRedraw, TheLeaderboardFollowsTheWindowWithoutAKey) {
     EXPECT_EQ(screen.rows(), leaderboardScreen(1, 30, 1, 1, LARGE.rows));
 
     resizeBoth(session, screen, SMALL);
-    session.readUntil("Press any key to return...");
-    screen.update(session);
-    EXPECT_EQ(screen.rows(), leaderboardScreen(1, 19, 1, 2, SMALL.rows));
-
-    // Still the paged leaderboard: Right turns the page, not back to the menu.
-    session.send(RIGHT);
     session.readUntil("Page 2 / 2");
     session.readUntil("Press any key to return...");
     screen.update(session);
     EXPECT_EQ(screen.rows(), leaderboardScreen(20, 30, 2, 2, SMALL.rows));
+
+    // Still the paged leaderboard: Left turns the page, not back to the menu.
+    session.send(LEFT);
+    session.readUntil("Page 1 / 2");
+    session.readUntil("Press any key to return...");
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), leaderboardScreen(1, 19, 1, 2, SMALL.rows));
 }
 
 // ---- A stop and `fg` ----------------------------------------------------------
@@ -259,8 +278,8 @@ TEST_P(E2eRedrawResume, FgBringsTheBoardBackWholeAndExitTheShellsScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, E2eRedrawResume, ::testing::Values(SMALL, LARGE),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return nameOf(info.param);
+                         [](const ::testing::TestParamInfo<WindowSize>& instance) {
+                             return nameOf(instance.param);
                          });
 
 // ---- A line prompt ---------------------------------------------------------------

@@ -97,9 +97,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Window{10, 24, "This board needs 28 rows, but the terminal has 24."},
                     Window{10, 30, nullptr}, Window{8, 24, nullptr},
                     Window{8, 23, "This board needs 24 rows, but the terminal has 23."}),
-    [](const testing::TestParamInfo<Window>& info) {
-        return std::to_string(info.param.size) + "In" + std::to_string(info.param.rows) + "Rows";
+    [](const testing::TestParamInfo<Window>& instance) {
+        return std::to_string(instance.param.size) + "In" + std::to_string(instance.param.rows) +
+               "Rows";
     });
+
+// A window short of rows and of columns: the rows are told first, then, once
+// they fit, the columns; once the window is big enough the game goes on by
+// itself, with no key pressed.
+TEST(E2eWindowResize, TheNoticeFollowsTheWindowAndEndsOnceItFits) {
+    const std::string goOn =
+        "\nEnlarge the window and press any key, or press any key to play as it is.\n";
+    PtySession session(24, 40);
+    session.readUntil(menuDrawn());
+    setUpTwoPlayerGame(session, "Ann", "Bob", 10, false);
+    session.readUntil(onWire("This board needs 28 rows, but the terminal has 24." + goOn));
+    session.resize(26, 40);
+    session.readUntil(onWire("This board needs 28 rows, but the terminal has 26." + goOn));
+    session.resize(40, 40);
+    session.readUntil(onWire("This board needs 43 columns, but the terminal has 40." + goOn));
+    session.resize(40, 80);
+    session.readUntil(turnLine("Ann", 'B'));
+    quitGame(session, false);
+}
 
 // The files in the game's folder other than the three it keeps.
 std::vector<std::string> strayFiles(const PtySession& session) {
@@ -114,8 +134,10 @@ std::vector<std::string> strayFiles(const PtySession& session) {
 }
 
 // SIGTERM while a save is under way (the game is held just before its
-// rename, its temporary written): the temporary goes with the program.
-TEST(E2eSave, TermDuringASaveLeavesNoTemporary) {
+// rename, its temporary written) waits for the save to be made, then ends
+// the program: the saved game is whole and no temporary is left.
+TEST(E2eSave, TermDuringASaveActsOnceTheSaveIsMade) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = STOP_AT_RENAME;
     PtySession session(30, 80, options);
@@ -132,7 +154,8 @@ TEST(E2eSave, TermDuringASaveLeavesNoTemporary) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_EQ(strayFiles(session), std::vector<std::string>{});
-    EXPECT_FALSE(session.hasFile("saved_game.txt"));
+    EXPECT_NE(session.file("saved_game.txt").find("Ann\n0\nBob\n0\n"), std::string::npos)
+        << session.file("saved_game.txt");
 }
 
 }  // namespace

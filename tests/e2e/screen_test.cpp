@@ -161,13 +161,15 @@ TEST_P(E2eScreen, TheLeaderboardFitsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, E2eScreen,
                          ::testing::Values(WindowSize{24, 80}, WindowSize{40, 100}),
-                         [](const ::testing::TestParamInfo<WindowSize>& info) {
-                             return std::to_string(info.param.cols) + "x" +
-                                    std::to_string(info.param.rows);
+                         [](const ::testing::TestParamInfo<WindowSize>& instance) {
+                             return std::to_string(instance.param.cols) + "x" +
+                                    std::to_string(instance.param.rows);
                          });
 
 // Taller or shorter, the page drawn after a resize fits the new window and
-// the page index stays where it still exists.
+// holds the record that headed the page before: the last page (2 and 1) at
+// 24 rows is the last page at 40 too, and again at 24, where Left turns to
+// the page before it.
 TEST(E2eScreenResize, AHistoryPageDrawnAfterAResizeFitsTheNewWindow) {
     PtySession session(24, 80, SessionOptions{{{"game_history.txt", historyLog(12)}}});
     ScreenModel screen(24, 80);
@@ -187,11 +189,15 @@ TEST(E2eScreenResize, AHistoryPageDrawnAfterAResizeFitsTheNewWindow) {
 
     session.resize(24, 80);
     screen.resize(24, 80);
-    session.send(LEFT);
-    session.readUntil("Page 2 / 6");
+    session.readUntil("Page 6 / 6");
     session.readUntil("Q Back");
     screen.update(session);
-    EXPECT_EQ(screen.rows(), historyScreen(12, 2, 6, 10, 9, 24));
+    EXPECT_EQ(screen.rows(), historyScreen(12, 6, 6, 2, 1, 24));
+    session.send(LEFT);
+    session.readUntil("Page 5 / 6");
+    session.readUntil("Q Back");
+    screen.update(session);
+    EXPECT_EQ(screen.rows(), historyScreen(12, 5, 6, 4, 3, 24));
 }
 
 }  // namespace

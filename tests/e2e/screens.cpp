@@ -115,7 +115,10 @@ std::vector<std::string> leaderboardScreen(int first, int last, int page, int pa
         "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate",
         std::string(68, '-')};
     for (int rank = first; rank <= last; ++rank) shown.push_back(playerRow(rank));
-    if (pages > 1) shown.push_back("Page " + std::to_string(page) + " / " + std::to_string(pages));
+    if (pages > 1) {
+        shown.push_back("Page " + std::to_string(page) + " / " + std::to_string(pages) +
+                        "  (Left/Right: page)");
+    }
     shown.push_back("");
     shown.push_back("Press any key to return...");
     return screenOf(shown, rows);

@@ -66,12 +66,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"Term", nullptr, SIGTERM}, Ending{"Hangup", nullptr, SIGHUP},
                     Ending{"Segv", nullptr, SIGSEGV}, Ending{"Abort", nullptr, SIGABRT},
                     Ending{"Bus", nullptr, SIGBUS}, Ending{"Fpe", nullptr, SIGFPE},
-                    Ending{"Ill", nullptr, SIGILL}),
-    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+                    Ending{"Ill", nullptr, SIGILL}, Ending{"Usr1", nullptr, SIGUSR1},
+                    Ending{"Usr2", nullptr, SIGUSR2}, Ending{"Alarm", nullptr, SIGALRM},
+                    Ending{"CpuLimit", nullptr, SIGXCPU},
+                    Ending{"VirtualAlarm", nullptr, SIGVTALRM},
+                    Ending{"Profiling", nullptr, SIGPROF}, Ending{"BadCall", nullptr, SIGSYS},
+                    Ending{"Trap", nullptr, SIGTRAP}, Ending{"Io", nullptr, SIGIO},
+                    Ending{"Power", nullptr, SIGPWR}, Ending{"StackFault", nullptr, SIGSTKFLT},
+                    Ending{"RealTime", nullptr, SIGRTMIN},
+                    Ending{"LastRealTime", nullptr, SIGRTMAX}),
+    [](const testing::TestParamInfo<Ending>& instance) {
+        return std::string(instance.param.name);
+    });
 
 // A crash on an exhausted stack, in the middle of a save: the handler has a
 // stack of its own, so the terminal is restored all the same.
 TEST(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = OVERFLOW_AT_RENAME;
     PtySession session(30, 80, options);
@@ -95,6 +106,58 @@ TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGINT);
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
+}
+
+struct StoppedEnding {
+    const char* name;
+    OutputStop stop;
+    bool atNamePrompt;  // in line mode; otherwise at the menu, in key mode
+    int signal;
+};
+
+void PrintTo(const StoppedEnding& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class E2eSignalsOnStoppedOutput : public testing::TestWithParam<StoppedEnding> {};
+
+// Output stopped by Ctrl-S or tcflow(TCOOFF): the handler's writes would wait
+// for Ctrl-Q, so it restarts the output before it restores the terminal.
+TEST_P(E2eSignalsOnStoppedOutput, DiesOfTheSignalWithTheTerminalRestored) {
+    const StoppedEnding& ending = GetParam();
+    PtySession session;
+    session.readUntil(menuDrawn());
+    if (ending.atNamePrompt) reachFirstNamePrompt(session);
+    session.stopOutput(ending.stop);
+    kill(session.game, ending.signal);
+    const int status = session.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), ending.signal);
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
+    EXPECT_NE(session.output.find(RESET + SHOW_CURSOR + LEAVE_ALTERNATE, session.seen),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , E2eSignalsOnStoppedOutput,
+    testing::Values(StoppedEnding{"CtrlSTerm", OutputStop::TYPED_CTRL_S, true, SIGTERM},
+                    StoppedEnding{"CtrlSHangup", OutputStop::TYPED_CTRL_S, true, SIGHUP},
+                    StoppedEnding{"CtrlSInterrupt", OutputStop::TYPED_CTRL_S, true, SIGINT},
+                    StoppedEnding{"TcooffTerm", OutputStop::FLOW_OFF, false, SIGTERM},
+                    StoppedEnding{"TcooffAtANamePrompt", OutputStop::FLOW_OFF, true, SIGHUP}),
+    [](const testing::TestParamInfo<StoppedEnding>& info) { return std::string(info.param.name); });
+
+// Started with standard input closed, the program reads /dev/null in its
+// place: the end of input ends it at once, the terminal handed back.
+TEST(E2eStart, ClosedStandardInputEndsTheProgram) {
+    SessionOptions options;
+    options.inputClosed = true;
+    PtySession session(30, 80, options);
+    const int status = session.waitForEnd();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
+    EXPECT_NE(session.output.find(SHOW_CURSOR + LEAVE_ALTERNATE), std::string::npos);
 }
 
 // The output goes nowhere: the first write raises SIGPIPE, and the terminal
@@ -121,34 +184,52 @@ TEST(E2eHangup, ClosingTheTerminalEndsTheProgram) {
 }
 
 // Ctrl-Z leaves the alternate screen with the terminal restored; `fg` comes
-// back to it once and redraws the menu as it was, selection and all.
+// back to it once and redraws the menu as it was, selection and all. Twice:
+// the second Ctrl-Z must find its handler in place again.
 TEST(E2eSuspend, CtrlZStopsWithTheTerminalRestoredAndResumesWithTheMenuRedrawn) {
     PtySession session;
     session.readUntil(menuDrawn());
-    session.send(DOWN);
-    session.readUntil(menuEntry(1, true));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        session.send(DOWN);
+        session.readUntil(menuEntry(round, true));
 
-    session.send("\x1a");
+        session.send("\x1a");
+        const int stopped = session.nextStatus();
+        ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+        EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
+        ASSERT_TRUE(sameModes(session.modes(), session.initial));
+        const std::string left = RESET + SHOW_CURSOR + LEAVE_ALTERNATE;
+        EXPECT_EQ(session.readUntil(left), left);
+
+        kill(session.game, SIGCONT);
+        const int resumed = session.nextStatus();
+        ASSERT_TRUE(WIFCONTINUED(resumed)) << resumed;
+        const std::string back = session.readUntil(menuDrawn());
+        EXPECT_EQ(count(back, ENTER_ALTERNATE), 1u);
+        EXPECT_EQ(back.find(HIDE_CURSOR), 0u);
+        EXPECT_NE(back.find(CLEAR), std::string::npos);
+        EXPECT_NE(back.find(menuEntry(round, true)), std::string::npos) << "the selection is kept";
+        EXPECT_TRUE(inKeyMode(session.modes()));
+    }
+
+    session.send(DOWN);
+    const std::string redraw = menuEntry(2, false) + menuEntry(3, true);
+    EXPECT_EQ(session.readUntil(redraw), redraw);
+}
+
+// A stop asked for while tcflow(TCOOFF) holds the output: the terminal is
+// handed back all the same, and the program stops.
+TEST(E2eSuspend, AStopOnStoppedOutputStopsWithTheTerminalRestored) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    session.stopOutput(OutputStop::FLOW_OFF);
+    kill(session.game, SIGTSTP);
     const int stopped = session.nextStatus();
     ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
-    EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
     const std::string left = RESET + SHOW_CURSOR + LEAVE_ALTERNATE;
     EXPECT_EQ(session.readUntil(left), left);
-
-    kill(session.game, SIGCONT);
-    const int resumed = session.nextStatus();
-    ASSERT_TRUE(WIFCONTINUED(resumed)) << resumed;
-    const std::string back = session.readUntil(menuDrawn());
-    EXPECT_EQ(count(back, ENTER_ALTERNATE), 1u);
-    EXPECT_EQ(back.find(HIDE_CURSOR), 0u);
-    EXPECT_NE(back.find(CLEAR), std::string::npos);
-    EXPECT_NE(back.find(menuEntry(1, true)), std::string::npos) << "the selection is kept";
-    EXPECT_TRUE(inKeyMode(session.modes()));
-
-    session.send(DOWN);
-    const std::string redraw = menuEntry(1, false) + menuEntry(2, true);
-    EXPECT_EQ(session.readUntil(redraw), redraw);
 }
 
 // A SIGSTOP gives no chance to restore anything, and the shell then puts its

@@ -28,12 +28,15 @@ void requireBothReadingsAgree() {
             "the readings from the end and from the start differ");
 }
 
-// The input after lines of filler that put the first block's end in its middle.
+// The input after filler that puts the first block's end in its middle: long
+// lines, so the filler costs the readings little, and a last piece of a line
+// that the input's first line continues.
 void writeAcrossABlockEdge(const uint8_t* data, size_t size) {
     const std::size_t lead = BLOCK - (size / 2 < BLOCK ? size / 2 : BLOCK);
+    const std::string line = std::string(999, 'x') + "\n";
     std::string log;
-    for (std::size_t i = 0; i < lead / 8; ++i) log += "Date: x\n";
-    log.append(lead % 8, '\r');
+    for (std::size_t i = 0; i < lead / line.size(); ++i) log += line;
+    log.append(lead % line.size(), 'y');
     log.append(reinterpret_cast<const char*>(data), size);
     writeInput(HISTORY_FILE, reinterpret_cast<const uint8_t*>(log.data()), log.size());
 }

@@ -351,3 +351,47 @@ TEST_F(TurnLoop, AWindowTooShortForTheBoardIsErasedBeforeEachFrame) {
 }
 
 }  // namespace
+
+// The widest line sets the width: the frame (4N+3 columns), a Y/N question
+// with its answer, or a status line with a name in it, counted in characters.
+TEST(TurnLoopWindow, TheBoardNeedsItsWidestLine) {
+    const std::string longest(31, 'n');
+    struct Case {
+        int size;
+        const char* black;
+        const char* white;
+        int columns;
+    };
+    const Case cases[] = {
+        {10, "Ann", "Bob", 43},
+        {8, "Ann", "Bob", 37},                  // "Ann has no valid moves. Turn skipped."
+        {8, "", "", 36},                        // "Do you wanna quit the game? (Y/N): y"
+        {10, "Ann", longest.c_str(), 31 + 34},  // "<name> has no valid moves. Turn skipped."
+        {10, "Zo\xc3\xab\xc3\xab\xc3\xab", "Bob", 43},
+        {4, "\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab", "Bob", 7 + 34},
+    };
+    for (const Case& c : cases) {
+        Game game = opening(c.size);
+        game.player[0] = person(c.black);
+        game.player[1] = person(c.white);
+        EXPECT_EQ(boardColumnsNeeded(game), c.columns) << c.size << " " << c.black;
+    }
+}
+
+// Every frame of a game, from a person's moves to the computer's and to the
+// result, is out whole before the program waits, in one write.
+TEST_F(TurnLoop, EachFrameLeavesInOneWriteBeforeTheWait) {
+    ScriptedTerminal term;
+    term.keys({'x', 'd', KEY_ENTER});
+    Game game = position(OPENING_4, person("Ann"), computer());
+    // The script ends at Ann's second turn.
+    EXPECT_THROW(gameLoop(game), ScriptEnded);
+    EXPECT_EQ(term.waitsWithUnsentOutput(), 0);
+    EXPECT_EQ(term.pauses(), (std::vector<int>{1, 1}));
+    const std::vector<int>& writes = term.writesBeforeWaits();
+    ASSERT_EQ(writes.size(), 6u);
+    for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i], 1) << "wait " << i;
+    // A key's frame is the board and its turn line together.
+    EXPECT_EQ(term.writes()[1].rfind("\x1b[H", 0), 0u);
+    EXPECT_NE(term.writes()[1].find("Ann's turn: Black ●\n"), std::string::npos);
+}

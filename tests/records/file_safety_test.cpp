@@ -4,17 +4,17 @@
 // program.
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "records/history.h"
@@ -46,6 +46,14 @@ struct GameFile {
     std::string sample;
 };
 
+// The reason a finished game gives for the log, "" when it was recorded there.
+std::string historyFailure(const Game& game, int blackCount, int whiteCount) {
+    for (const std::string& reason : recordFinishedGame(game, blackCount, whiteCount)) {
+        if (reason.rfind(HISTORY_FILE, 0) == 0) return reason;
+    }
+    return "";
+}
+
 std::vector<GameFile> gameFiles() {
     return {
         {SAVED_GAME_FILE,
@@ -62,7 +70,7 @@ std::vector<GameFile> gameFiles() {
              gameHistory();
              return term.output() != CLEAR + "No game history found.\n";
          },
-         [] { return saveGameHistory(annAgainstBob(), 10, 6); },
+         [] { return historyFailure(annAgainstBob(), 10, 6); },
          "Date: x\nPlayer 1: Eve | Score: 9\nPlayer 2: Mal | Score: 7\nWinner: Eve\n"
          "------------------------\n"},
         {STATS_FILE,
@@ -72,6 +80,23 @@ std::vector<GameFile> gameFiles() {
          },
          [] { return updateStatistics(annAgainstBob(), 10, 6); }, "Eve 9 1 0 0 1\n"},
     };
+}
+
+// The names in the working folder.
+std::set<std::string> namesHere() {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// `others`, the file itself, and the statistics when the write was a
+// finished game's, which counts the game there whatever the log's fate.
+std::set<std::string> expectedNames(const GameFile& file, std::set<std::string> others) {
+    others.insert(file.name);
+    if (file.name == std::string(HISTORY_FILE)) others.insert(STATS_FILE);
+    return others;
 }
 
 std::string notRegular(const char* name) {
@@ -97,7 +122,7 @@ TEST(HostileFolder, WhatIsNotARegularFileIsNeitherReadNorWritten) {
             EXPECT_FALSE(file.read());
             EXPECT_EQ(file.write(), notRegular(file.name));
             EXPECT_EQ(fs::status(file.name).type(), type);
-            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+            EXPECT_EQ(namesHere(), expectedNames(file, {}));
         }
     }
 }
@@ -152,7 +177,9 @@ TEST(HostileFolder, NamesPlantedForTheTemporaryAreLeftAlone) {
         EXPECT_EQ(file.write(), "");
         EXPECT_NE(readFile(file.name).find("Ann"), std::string::npos);
         EXPECT_EQ(readFile("victim"), "victim\n");
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 5);
+        EXPECT_EQ(namesHere(), expectedNames(file, {"victim", temporaryFileFor(file.name),
+                                                    std::string(file.name) + ".tmp",
+                                                    std::string(file.name) + ".XXXXXX"}));
     }
 }
 
@@ -263,37 +290,121 @@ TEST(HostileFolder, ARecordIsWholeOrAbsent) {
     EXPECT_TRUE(inChild(
         [&] {
             limitFileSize(old.size() + 40);
-            EXPECT_EQ(saveGameHistory(annAgainstBob(), 9, 7), "game_history.txt: File too large");
+            EXPECT_EQ(historyFailure(annAgainstBob(), 9, 7), "game_history.txt: File too large");
         },
         false));
     EXPECT_EQ(readFile(HISTORY_FILE), old);
-    EXPECT_EQ(saveGameHistory(annAgainstBob(), 9, 7), "");
+    EXPECT_EQ(historyFailure(annAgainstBob(), 9, 7), "");
     EXPECT_EQ(readFile(HISTORY_FILE), old + historyRecord(annAgainstBob(), 9, 7));
 }
 
-// A copy that finishes a game while another holds the log waits for it, then
-// counts its game into the table as the other left it.
-TEST(HostileFolder, RecordingWaitsForTheLockAndReadsTheTableAfresh) {
-    TempDir dir;
-    const int log = open(HISTORY_FILE, O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ASSERT_GE(log, 0);
-    ASSERT_EQ(flock(log, LOCK_EX), 0);
-    const pid_t other = fork();
-    if (other == 0) {
-        const bool recorded = recordFinishedGame(annAgainstBob(), 10, 6).empty();
-        _exit(recorded ? 0 : 1);
+// A child running `body` with its standard output on a pipe, as an ordinary
+// user when `ordinaryUser` and the tests run as root.
+struct Watched {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Watched startWatched(const std::function<void()>& body, bool ordinaryUser) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        if (ordinaryUser && runningAsRoot() &&
+            (setgroups(0, nullptr) != 0 || setgid(OTHER_GID) != 0 || setuid(OTHER_UID) != 0)) {
+            _exit(2);
+        }
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fileExists(STATS_FILE)) << "recorded without the lock";
-    EXPECT_EQ(readFile(HISTORY_FILE), "");
-    writeFile(STATS_FILE, "Zed 1 0 0 0 1\n");
-    flock(log, LOCK_UN);
-    close(log);
+    close(ends[1]);
+    return {pid, ends[0]};
+}
+
+// What the child writes, read until it holds `text` or the child's output
+// ends.
+std::string outputUntil(const Watched& child, const std::string& text) {
+    std::string seen;
+    char chunk[256];
+    ssize_t got = 0;
+    while (seen.find(text) == std::string::npos &&
+           (got = read(child.output, chunk, sizeof chunk)) > 0) {
+        seen.append(chunk, static_cast<std::size_t>(got));
+    }
+    return seen;
+}
+
+bool endedWell(const Watched& child) {
+    close(child.output);
     int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(readFile(STATS_FILE), "Zed 1 0 0 0 1\nAnn 10 1 0 0 1\nBob 6 0 1 0 1\n");
-    EXPECT_NE(readFile(HISTORY_FILE).find("Winner: Ann\n"), std::string::npos);
+    while (waitpid(child.pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A copy that finishes a game or saves while another holds the lock waits
+// for it, tells the player after a second, and then does its work on the
+// files as the other left them. The lock is on the folder, or on the log in a
+// folder the player may not read (0333).
+TEST(HostileFolder, ACopyWaitsForTheLockAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool onLog;
+        bool saving;
+    };
+    const Case cases[] = {{"recording, folder", false, false},
+                          {"saving, folder", false, true},
+                          {"recording, log", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(HISTORY_FILE, "");
+        handOver(dir.path);
+        handOver(HISTORY_FILE);
+        if (c.onLog) fs::permissions(dir.path, static_cast<fs::perms>(0333));
+        if (c.onLog && !runningAsRoot())
+            GTEST_SKIP() << "a folder of 0333 is readable to root only";
+        const int held = open(c.onLog ? HISTORY_FILE : ".", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        const Watched child = startWatched(
+            [&] {
+                if (c.saving) {
+                    EXPECT_EQ(saveCurrentGame(annAgainstBob()), "");
+                } else {
+                    EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6),
+                              std::vector<std::string>{});
+                }
+            },
+            c.onLog);
+        const std::string line = c.saving
+                                     ? "Waiting for another window to finish with the saved game..."
+                                     : "Waiting for another window to finish recording its game...";
+        EXPECT_EQ(outputUntil(child, line), line);
+        fs::permissions(dir.path, static_cast<fs::perms>(0755));
+        EXPECT_EQ(readFile(HISTORY_FILE), "");
+        EXPECT_FALSE(fileExists(c.saving ? SAVED_GAME_FILE : STATS_FILE))
+            << "done without the lock";
+        writeFile(STATS_FILE, "Zed 1 0 0 0 1\n");
+        handOver(STATS_FILE);
+        if (c.onLog) fs::permissions(dir.path, static_cast<fs::perms>(0333));
+        flock(held, LOCK_UN);
+        close(held);
+        // The line is erased once the wait is over.
+        EXPECT_EQ(outputUntil(child, "\x1b[2K"), "\r\x1b[2K");
+        EXPECT_TRUE(endedWell(child));
+        fs::permissions(dir.path, static_cast<fs::perms>(0755));
+        if (c.saving) {
+            EXPECT_NE(readFile(SAVED_GAME_FILE).find("Ann"), std::string::npos);
+        } else {
+            EXPECT_EQ(readFile(STATS_FILE), "Zed 1 0 0 0 1\nAnn 10 1 0 0 1\nBob 6 0 1 0 1\n");
+            EXPECT_NE(readFile(HISTORY_FILE).find("Winner: Ann\n"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

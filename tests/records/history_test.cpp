@@ -42,7 +42,7 @@ TEST(History, AppendsFiveLinesNamingTheWinner) {
         const char* winner;
     };
     const Case cases[] = {{40, 24, "Ann"}, {24, 40, "Bob"}, {32, 32, "Draw"}};
-    for (const Case& c : cases) saveGameHistory(game, c.black, c.white);
+    for (const Case& c : cases) recordFinishedGame(game, c.black, c.white);
 
     const std::vector<std::string> lines = linesOf(readFile(HISTORY_FILE));
     ASSERT_EQ(lines.size(), 15u);

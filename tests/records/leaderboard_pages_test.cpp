@@ -19,6 +19,8 @@ const std::string HEADING =
     "RANK        NAME        SCORE     W     L     D    GAMES    WIN Rate\n" +
     std::string(68, '-') + "\n";
 const std::string PROMPT = "\nPress any key to return...";
+// What ends the page line of a leaderboard of more than one page.
+const std::string PAGE_KEYS = "  (Left/Right: page)\n";
 
 // Entries "P1".."P<count>" in rank order.
 void loadPlayers(int count) {
@@ -84,7 +86,7 @@ TEST_F(LeaderboardPages, PagesOnlyWhatDoesNotFit) {
         EXPECT_EQ(screens[0].rfind(HEADING, 0), 0u);
         const int pages = c.perPage == 0 ? 1 : (c.players + c.perPage - 1) / c.perPage;
         const std::string end =
-            (pages > 1 ? "Page 1 / " + std::to_string(pages) + "\n" : "") + PROMPT;
+            (pages > 1 ? "Page 1 / " + std::to_string(pages) + PAGE_KEYS : "") + PROMPT;
         EXPECT_EQ(screens[0].substr(screens[0].size() - std::min(end.size(), screens[0].size())),
                   end);
         EXPECT_EQ(screens[0].find("Page "),
@@ -107,12 +109,12 @@ TEST_F(LeaderboardPages, LeftAndRightPageAndOtherKeysReturn) {
     const std::vector<int> second = range(20, 30);
     std::vector<int> walk;
     for (const std::vector<int>& press :
-         {leftKey(), rightKey(), rightKey(), {KEY_REDRAW}, {KEY_PREFIX, KEY_REDRAW}, leftKey()}) {
+         {leftKey(), rightKey(), rightKey(), {KEY_REDRAW}, leftKey()}) {
         walk.insert(walk.end(), press.begin(), press.end());
     }
     walk.push_back('x');
     const Case cases[] = {
-        {"a walk", walk, {first, first, second, second, second, second, first}, 0},
+        {"a walk", walk, {first, first, second, second, second, first}, 0},
         {"another cursor key", upKey(), {first}, 0},
         {"Esc", {KEY_ESC, 'x'}, {first}, 1},
     };
@@ -127,7 +129,7 @@ TEST_F(LeaderboardPages, LeftAndRightPageAndOtherKeysReturn) {
             SCOPED_TRACE(i);
             EXPECT_EQ(ranksOn(screens[i]), c.screens[i]);
             const bool onFirst = c.screens[i] == first;
-            EXPECT_NE(screens[i].find(onFirst ? "Page 1 / 2\n" : "Page 2 / 2\n"),
+            EXPECT_NE(screens[i].find((onFirst ? "Page 1 / 2" : "Page 2 / 2") + PAGE_KEYS),
                       std::string::npos);
         }
         EXPECT_EQ(term.keysLeft(), c.keysLeft);
@@ -144,6 +146,73 @@ TEST_F(LeaderboardPages, OnePageAnswersARedrawAndLeavesACursorKeysCode) {
     EXPECT_EQ(screens[1], screens[0]);
     EXPECT_EQ(ranksOn(screens[0]), range(1, 3));
     EXPECT_EQ(term.keysLeft(), 1u);  // the second code waits for the next read
+}
+
+}  // namespace
+
+namespace {
+
+// Before the leaderboard, a window narrower than its widest row is told so:
+// the heading's 68 columns, or a row widened by a name longer than its cell.
+TEST_F(LeaderboardPages, AWindowNarrowerThanItsRowsIsToldFirst) {
+    const std::string notice =
+        "Enlarge the window and press any key, or press any key to "
+        "show it as it is.\n";
+    struct Case {
+        const char* stats;
+        int columns;
+        int needed;  // 0: no notice
+    };
+    const Case cases[] = {
+        {"Ann 40 1 0 0 1\n", 60, 68},
+        {"Ann 40 1 0 0 1\n", 68, 0},
+        {"", 67, 68},
+        {"Ann 40 1 0 0 1\n", 0, 0},
+        // 20 bytes, 17 characters, so the name's cell takes 17 columns.
+        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 68, 69},
+        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 69, 0},
+        {"Ann -2147483648 1 0 0 1\n", 68, 69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stats) + " at " + std::to_string(c.columns));
+        writeFile(STATS_FILE, c.stats);
+        ScriptedTerminal term(24, c.columns);
+        term.keys(c.needed > 0 ? std::vector<int>{'x', 'x'} : std::vector<int>{'x'});
+        showStatistics();
+        const std::vector<std::string> screens = screensShown(term.output());
+        ASSERT_EQ(screens.size(), c.needed > 0 ? 2u : 1u);
+        if (c.needed > 0) {
+            EXPECT_EQ(screens[0], "The leaderboard needs " + std::to_string(c.needed) +
+                                      " columns, but the terminal has " +
+                                      std::to_string(c.columns) + ".\n" + notice);
+        }
+        EXPECT_EQ(screens.back().rfind(HEADING, 0), 0u);
+        EXPECT_EQ(term.keysLeft(), 0u);
+    }
+}
+
+// A resize keeps the player that headed the page in view, and the same window
+// shows the same page again: at 24 rows page 2 of 30 players starts at rank 20;
+// at 10 rows (five a page) that is page 4 (16 to 20); back at 24, page 2.
+TEST_F(LeaderboardPages, AResizeKeepsTheFirstPlayerInView) {
+    loadPlayers(30);
+    ScriptedTerminal term(24, 80);
+    term.keys(rightKey());
+    term.resize(10, 80);
+    term.resize(24, 80);
+    term.resize(40, 80);
+    term.resize(24, 80);
+    term.keys(leftKey());
+    term.keys({'x'});
+    showStatistics();
+    const std::vector<std::string> screens = screensShown(term.output());
+    const std::vector<std::vector<int>> expected = {range(1, 19),  range(20, 30), range(16, 20),
+                                                    range(20, 30), range(1, 30),  range(20, 30),
+                                                    range(1, 19)};
+    ASSERT_EQ(screens.size(), expected.size());
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        EXPECT_EQ(ranksOn(screens[i]), expected[i]) << i;
+    EXPECT_NE(screens[2].find("Page 4 / 6" + PAGE_KEYS), std::string::npos);
 }
 
 }  // namespace

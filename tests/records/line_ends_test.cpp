@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "records/history.h"
 #include "records/saved_game.h"
@@ -35,8 +36,7 @@ TEST(LineEnds, EveryFileEndsItsLinesAsThePlatformDoes) {
     Game game;
     initializeGame(game, GameConfig{4, true}, person("Ann"), person("Bob"));
     ASSERT_EQ(saveCurrentGame(game), "");
-    ASSERT_EQ(saveGameHistory(game, 10, 6), "");
-    ASSERT_EQ(updateStatistics(game, 10, 6), "");
+    ASSERT_EQ(recordFinishedGame(game, 10, 6), std::vector<std::string>{});
     for (const char* name : {SAVED_GAME_FILE, HISTORY_FILE, STATS_FILE}) {
         SCOPED_TRACE(name);
         const std::string text = readFile(name);  // text mode

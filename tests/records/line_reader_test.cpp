@@ -45,6 +45,10 @@ TEST(LineReader, LinesKeepTheirFirstBytesAndTheNextLineStartsAfterTheBreak) {
         {longest + "\nnext\n", {longest, "next"}},
         {longest + "bbb\nnext\n", {longest, "next"}},
         {std::string(3 * LIMIT, 'c') + "\n", {std::string(LIMIT, 'c')}},
+        // A "\r" at the cut is a byte of the line, not its end: the line goes
+        // on after it.
+        {std::string(LIMIT - 1, 'r') + "\r\rzzz\nnext\n",
+         {std::string(LIMIT - 1, 'r') + "\r", "next"}},
         // Past the reader's own buffer: a line longer than a refill.
         {std::string(100000, 'd') + "\nlast", {std::string(LIMIT, 'd'), "last"}},
     };

@@ -64,7 +64,7 @@ TEST_F(Menu, FirstDrawingIsExact) {
     ScriptedTerminal term;
     EXPECT_EQ(runMenu(), -1);
     EXPECT_EQ(term.output(), HIDE_CURSOR + menu());
-    EXPECT_EQ(term.flushes(), 1);
+    EXPECT_EQ(term.writes(), std::vector<std::string>{HIDE_CURSOR + menu()});
 }
 
 TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
@@ -93,20 +93,29 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
         term.keys(c.keys);
         EXPECT_EQ(runMenu(), -1) << c.name;
         EXPECT_EQ(term.output(), HIDE_CURSOR + menu() + c.redraw) << c.name;
-        // Every flush is the one before a key read, so the drawing and the
-        // redraw after each key reach the terminal in one write each.
-        EXPECT_EQ(term.flushes(), static_cast<int>(c.keys.size()) + 1) << c.name;
+        // The drawing, and then what each key changed, is out whole before
+        // the next key read, in one write; a key that changes nothing writes
+        // nothing.
+        EXPECT_EQ(term.waitsWithUnsentOutput(), 0) << c.name;
+        const std::vector<int>& writes = term.writesBeforeWaits();
+        ASSERT_EQ(writes.size(), c.keys.size() + 1) << c.name;
+        EXPECT_EQ(writes[0], 1) << c.name;
+        for (std::size_t i = 1; i < writes.size(); ++i) EXPECT_LE(writes[i], 1) << c.name;
     }
 }
 
-// After a resize or a resume the whole menu is drawn again, keeping the
-// selection; the next key then moves it from there.
+// After a resize, a resume or Ctrl-L the whole menu is drawn again, keeping
+// the selection; the next key then moves it from there.
 TEST_F(Menu, RedrawDrawsTheWholeMenuWithTheSelectionKept) {
-    ScriptedTerminal term;
-    term.keys(join({downKey(), downKey(), {KEY_REDRAW}, downKey()}));
-    EXPECT_EQ(runMenu(), -1);
-    EXPECT_EQ(term.output(),
-              HIDE_CURSOR + menu() + select(0, 1) + select(1, 2) + menu(2) + select(2, 3));
+    const int ctrlL = 12;
+    for (const int redraw : {KEY_REDRAW, ctrlL}) {
+        ScriptedTerminal term;
+        term.keys(join({downKey(), downKey(), {redraw}, downKey()}));
+        EXPECT_EQ(runMenu(), -1);
+        EXPECT_EQ(term.output(),
+                  HIDE_CURSOR + menu() + select(0, 1) + select(1, 2) + menu(2) + select(2, 3))
+            << redraw;
+    }
 }
 
 TEST_F(Menu, EnterOnExitClearsAndEndsWithStatusZero) {

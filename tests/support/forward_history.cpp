@@ -19,15 +19,16 @@ bool allReturns(const char* from, std::size_t length) {
 }
 
 bool fillBuffer(LineReader& reader) {
-    if (reader.fd < 0) return false;
-    const long long got = readAt(reader.fd, reader.offset, reader.buffer, sizeof reader.buffer);
-    if (got <= 0) {
+    if (reader.fd == NO_FILE) return false;
+    std::size_t got = 0;
+    if (readAt(reader.fd, reader.offset, reader.buffer, sizeof reader.buffer, got) != 0 ||
+        got == 0) {
         closeLineReader(reader);
         return false;
     }
-    reader.offset += got;
+    reader.offset += static_cast<long long>(got);
     reader.at = 0;
-    reader.end = static_cast<std::size_t>(got);
+    reader.end = got;
     return true;
 }
 
@@ -85,7 +86,7 @@ bool openLineReader(LineReader& reader, const std::string& name, std::string& re
     reader.offset = 0;
     reader.atStart = true;
     reader.at = reader.end = 0;
-    return reader.fd >= 0;
+    return reader.fd != NO_FILE;
 }
 
 bool readLine(LineReader& reader, std::string& line, std::size_t maxLength) {
@@ -119,8 +120,8 @@ bool readLine(LineReader& reader, std::string& line, std::size_t maxLength) {
 }
 
 void closeLineReader(LineReader& reader) {
-    if (reader.fd >= 0) closeFile(reader.fd);
-    reader.fd = -1;
+    if (reader.fd != NO_FILE) closeFile(reader.fd);
+    reader.fd = NO_FILE;
     reader.at = reader.end = 0;
 }
 

@@ -13,6 +13,16 @@ long long failTo = -1;
 std::function<void()> pendingAction;
 int readsBeforeAction = 0;
 
+using Pread = ssize_t (*)(int, void*, size_t, off_t);
+
+// The system's read this one stands in for: with 64-bit offsets the headers
+// name pread64 where a program says pread, and so does this definition.
+Pread systemRead() {
+    void* found = sizeof(off_t) == 8 ? dlsym(RTLD_NEXT, "pread64") : nullptr;
+    if (found == nullptr) found = dlsym(RTLD_NEXT, "pread");
+    return reinterpret_cast<Pread>(found);
+}
+
 }  // namespace
 
 FailingReads::FailingReads(long long from, long long to) {
@@ -30,8 +40,7 @@ void afterReads(int reads, std::function<void()> action) {
 }
 
 extern "C" ssize_t pread(int fd, void* buf, size_t nbytes, off_t offset) {
-    using Pread = ssize_t (*)(int, void*, size_t, off_t);
-    static const auto real = reinterpret_cast<Pread>(dlsym(RTLD_NEXT, "pread"));
+    static const Pread real = systemRead();
     if (pendingAction && readsBeforeAction-- == 0) {
         const std::function<void()> action = std::move(pendingAction);
         pendingAction = nullptr;

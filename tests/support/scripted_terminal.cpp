@@ -7,26 +7,41 @@
 #include <stdexcept>
 
 #include "console/console.h"
-#include "console/terminal.h"
 
 namespace {
 
-// Captures output and counts flushes, the points where a real terminal
-// would receive a write.
-struct CountingBuffer : std::stringbuf {
-    int flushes = 0;
+// Captures output and keeps what each flush sends, the points where a real
+// terminal would receive a write.
+struct WriteRecorder : std::stringbuf {
+    std::vector<std::string> writes;
+    std::size_t sent = 0;  // of the bytes captured, those flushed
     int sync() override {
-        ++flushes;
+        const auto captured = static_cast<std::size_t>(pptr() - pbase());
+        if (captured > sent) writes.emplace_back(pbase() + sent, pbase() + captured);
+        sent = captured;
         return 0;
     }
+    bool allSent() const { return static_cast<std::size_t>(pptr() - pbase()) == sent; }
+};
+
+// A queued key code, or a window change to the size given.
+struct ScriptedKey {
+    int code;
+    int rows = 0;
+    int columns = 0;
+    bool resize = false;
 };
 
 struct Script {
-    std::deque<int> keys;
+    std::deque<ScriptedKey> keys;
     std::stringbuf typed;
-    CountingBuffer written;
+    WriteRecorder written;
     std::vector<int> pauses;
+    int waitsWithUnsentOutput = 0;
+    std::vector<int> writesBeforeWaits;
+    std::size_t writesAtLastWait = 0;
     int rows = 0;
+    int columns = 0;
     std::streambuf* savedIn = nullptr;
     std::streambuf* savedOut = nullptr;
 };
@@ -46,13 +61,14 @@ Script& live() {
 
 }  // namespace
 
-ScriptedTerminal::ScriptedTerminal(int rows) {
+ScriptedTerminal::ScriptedTerminal(int rows, int columns) {
     if (script != nullptr) {
         ADD_FAILURE() << "a second ScriptedTerminal while one is already alive";
         throw std::logic_error("a ScriptedTerminal is already alive");
     }
     script = new Script;
     script->rows = rows;
+    script->columns = columns;
     script->savedIn = std::cin.rdbuf(&script->typed);
     script->savedOut = std::cout.rdbuf(&script->written);
     std::cin.clear();
@@ -69,7 +85,11 @@ ScriptedTerminal::~ScriptedTerminal() {
 }
 
 void ScriptedTerminal::keys(const std::vector<int>& codes) {
-    script->keys.insert(script->keys.end(), codes.begin(), codes.end());
+    for (int code : codes) script->keys.push_back({code});
+}
+
+void ScriptedTerminal::resize(int rows, int columns) {
+    script->keys.push_back({KEY_REDRAW, rows, columns, true});
 }
 
 void ScriptedTerminal::type(const std::string& text) {
@@ -86,11 +106,20 @@ std::string ScriptedTerminal::output() const {
 std::string ScriptedTerminal::takeOutput() {
     std::string text = script->written.str();
     script->written.str("");
+    script->written.sent = 0;
     return text;
 }
 
-int ScriptedTerminal::flushes() const {
-    return script->written.flushes;
+const std::vector<std::string>& ScriptedTerminal::writes() const {
+    return script->written.writes;
+}
+
+int ScriptedTerminal::waitsWithUnsentOutput() const {
+    return script->waitsWithUnsentOutput;
+}
+
+const std::vector<int>& ScriptedTerminal::writesBeforeWaits() const {
+    return script->writesBeforeWaits;
 }
 
 const std::vector<int>& ScriptedTerminal::pauses() const {
@@ -116,28 +145,50 @@ std::vector<int> rightKey() {
 
 // ---- The seam, scripted -------------------------------------------------------
 
+namespace {
+
+// The program is about to wait: notes whether all it wrote was sent.
+Script& waitBegins() {
+    Script& s = live();
+    if (!s.written.allSent()) ++s.waitsWithUnsentOutput;
+    const std::size_t writes = s.written.writes.size();
+    s.writesBeforeWaits.push_back(static_cast<int>(writes - s.writesAtLastWait));
+    s.writesAtLastWait = writes;
+    return s;
+}
+
+}  // namespace
+
 void terminalStart() {}
 
 int terminalReadKey() {
-    Script& s = live();
+    Script& s = waitBegins();
     if (s.keys.empty()) throw ScriptEnded{-1};
-    const int code = s.keys.front();
+    const ScriptedKey key = s.keys.front();
     s.keys.pop_front();
-    return code;
+    if (key.resize) {
+        s.rows = key.rows;
+        s.columns = key.columns;
+    }
+    return key.code;
 }
 
 void terminalSleep(int seconds) {
-    live().pauses.push_back(seconds);
+    waitBegins().pauses.push_back(seconds);
 }
 
 // A line read outside a script would read the test program's own input.
 void terminalBeginLine() {
-    live();
+    waitBegins();
 }
 void terminalEndLine() {}
 
 int terminalRows() {
     return live().rows;
+}
+
+int terminalColumns() {
+    return live().columns;
 }
 
 void terminalExit(int exitStatus) {

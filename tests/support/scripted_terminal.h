@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/terminal.h"  // KEY_REDRAW, for scripts
+
 // Thrown when the program would read a key or a line that the script lacks,
 // or ends the process.
 struct ScriptEnded {
@@ -14,16 +16,19 @@ struct ScriptEnded {
 };
 
 // Prepares a fresh script: no keys, no typed text, nothing captured, a
-// terminal of `rows` rows (0: unknown). Restores std::cin and std::cout when
-// it goes out of scope.
+// terminal of `rows` rows and `columns` columns (0: unknown). Restores std::cin
+// and std::cout when it goes out of scope.
 struct ScriptedTerminal {
-    explicit ScriptedTerminal(int rows = 0);
+    explicit ScriptedTerminal(int rows = 0, int columns = 0);
     ~ScriptedTerminal();
     ScriptedTerminal(const ScriptedTerminal&) = delete;
     ScriptedTerminal& operator=(const ScriptedTerminal&) = delete;
 
     // Queues key codes; a cursor key is the prefix and its code.
     void keys(const std::vector<int>& codes);
+    // Queues a window change: when the program reads this far, the terminal
+    // has the new size and the read reports a redraw.
+    void resize(int rows, int columns);
     // Appends text the person types at line prompts.
     void type(const std::string& text);
 
@@ -31,8 +36,13 @@ struct ScriptedTerminal {
     std::string output() const;
     // Returns the output so far and starts capturing afresh.
     std::string takeOutput();
-    // Flushes of the output stream so far.
-    int flushes() const;
+    // The writes the terminal received: the bytes of each flush that had any.
+    const std::vector<std::string>& writes() const;
+    // The waits (key reads, line reads, pauses) begun with written bytes not
+    // yet flushed, which the person would not see while the program waits.
+    int waitsWithUnsentOutput() const;
+    // For each wait, in order, the writes since the wait before it.
+    const std::vector<int>& writesBeforeWaits() const;
     // The pauses asked for, in seconds, in order.
     const std::vector<int>& pauses() const;
     // How many queued keys are still unread.
