@@ -1,12 +1,14 @@
-// One 10 by 10 board frame drawn the way the game draws it: composed, inserted
-// into std::cout and flushed, with the stream's buffer emptied into a sink
-// instead of a terminal. Hints on and off.
+// One 10 by 10 board frame drawn the way the game draws it: composed and
+// inserted into std::cout, with the stream's buffer emptied into a sink
+// instead of a terminal. Hints on and off; and the status rows under it, the
+// rest of a person's frame.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
 #include <streambuf>
 
 #include "console/board_view.h"
+#include "console/console.h"
 #include "mid_game.h"
 
 namespace {
@@ -60,6 +62,28 @@ void BM_DrawBoard(benchmark::State& state) {
     state.SetBytesProcessed(sink.bytes);
 }
 
+// The rest of a frame of a person's turn: three status rows erased, the cursor
+// moved to the first, and the turn line.
+void BM_StatusRows(benchmark::State& state) {
+    Sink sink;
+    {
+        CoutRedirect redirect(&sink);
+        for (auto _ : state) {
+            clearLinesBelow(24, 3);
+            moveToRow(24);
+            std::cout << "Ann"
+                      << "'s turn: "
+                      << "Black ●"
+                      << "\n";
+            benchmark::ClobberMemory();
+        }
+    }
+    sink.sync();
+    state.counters["bytesPerFrame"] =
+        static_cast<double>(sink.bytes) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_StatusRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawBoard)->ArgName("hints")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

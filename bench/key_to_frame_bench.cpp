@@ -1,8 +1,8 @@
-// Key to frame: the real karvane in a pseudo-terminal on a 10 by 10 board,
-// a cursor key sent and the redrawn frame read back, against frame_writer,
-// which answers each key with the same bytes in one write. Both run side by
-// side for the whole benchmark and take turns round by round, so a busy
-// machine slows both alike; the figure that counts is the ratio.
+// Key to frame: the real karvane in a pseudo-terminal on a 10 by 10 board
+// (hints on and off), a key sent and the redrawn frame read back, against
+// frame_writer, which answers each key with the same bytes in one write. Both
+// run side by side for the whole benchmark and take turns round by round, so
+// a busy machine slows both alike; the figure that counts is the ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -108,8 +108,9 @@ bool typeLine(int fd, std::string_view prompt, std::string_view line) {
     return true;
 }
 
-// From the menu to the first turn of a two-player 10 by 10 game without hints.
-bool reachBoard(int fd) {
+// From the menu to the first turn of a two-player 10 by 10 game, with the
+// move hints on or off.
+bool reachBoard(int fd, bool hints) {
     sendAll(fd, "\r");
     if (readUntil(fd, "3. Back").empty()) return false;
     sendAll(fd, "2");
@@ -119,7 +120,7 @@ bool reachBoard(int fd) {
         readUntil(fd, "move hints? (Y/N)").empty()) {
         return false;
     }
-    sendAll(fd, "n");
+    sendAll(fd, hints ? "y" : "n");
     return !readUntil(fd, TURN_LINE).empty();
 }
 
@@ -212,7 +213,8 @@ void BM_KeyToFrame(benchmark::State& state) {
     }
     Child game = startInTerminal(dir, {KARVANE_BINARY});
     Child writer;
-    if (readUntil(game.master, "Exit").empty() || !reachBoard(game.master)) {
+    const bool hints = state.range(1) != 0;
+    if (readUntil(game.master, "Exit").empty() || !reachBoard(game.master, hints)) {
         state.SkipWithError("the game did not reach its board");
     } else {
         // One key's frame, as the game answers it, is the writer's frame.
@@ -233,10 +235,14 @@ void BM_KeyToFrame(benchmark::State& state) {
 
 }  // namespace
 
+// With hints on, the common case, and off; a cursor key (three bytes) and a
+// letter (one). Each run reports its own ratio to the one-write program.
 BENCHMARK(BM_KeyToFrame)
-    ->ArgName("arrows")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"arrows", "hints"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(4000);

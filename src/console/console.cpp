@@ -2,16 +2,51 @@
 
 #include <iostream>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "console/input_source.h"
 #include "console/terminal.h"
+
+namespace {
+
+// The sequence that moves the cursor to (row, col), composed in `into` (room
+// for any two ints), so it leaves in one insertion rather than five; its
+// length.
+std::size_t composeMoveTo(char* into, int row, int col) {
+    std::size_t length = 0;
+    const auto putNumber = [&](int value) {
+        char digits[12];
+        int count = 0;
+        unsigned magnitude =
+            value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            digits[count++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0) into[length++] = '-';
+        while (count > 0) into[length++] = digits[--count];
+    };
+    into[length++] = '\x1b';
+    into[length++] = '[';
+    putNumber(row);
+    into[length++] = ';';
+    putNumber(col);
+    into[length++] = 'H';
+    return length;
+}
+
+constexpr std::size_t MOVE_TO_SIZE = 32;
+
+}  // namespace
 
 void moveToRow(int row) {
     moveTo(row, 0);
 }
 
 void moveTo(int row, int col) {
-    std::cout << "\x1b[" << row << ';' << col << 'H';
+    char text[MOVE_TO_SIZE];
+    std::cout.write(text, static_cast<std::streamsize>(composeMoveTo(text, row, col)));
 }
 
 int consoleRows() {
@@ -29,10 +64,15 @@ void clearScreen() {
 }
 
 void clearLinesBelow(int row, int count) {
+    constexpr std::string_view ERASE = ERASE_LINE;
+    std::string lines;
+    lines.reserve(static_cast<std::size_t>(count > 0 ? count : 0) * (MOVE_TO_SIZE + ERASE.size()));
     for (int i = 0; i < count; ++i) {
-        moveTo(row + i, 0);
-        std::cout << ERASE_LINE;
+        char text[MOVE_TO_SIZE];
+        lines.append(text, composeMoveTo(text, row + i, 0));
+        lines.append(ERASE);
     }
+    std::cout << lines;
 }
 
 void pauseSeconds(int seconds) {

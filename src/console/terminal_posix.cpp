@@ -282,7 +282,7 @@ int waitReadable(const int* fds, int count, int waitMs, fd_set& ready) {
         FD_SET(fds[i], &ready);
         if (fds[i] > highest) highest = fds[i];
     }
-    timeval timeout{waitMs / 1000, (waitMs % 1000) * 1000};
+    timeval timeout{waitMs / 1000, static_cast<suseconds_t>(waitMs % 1000) * 1000};
     return select(highest + 1, &ready, nullptr, nullptr,
                   waitMs == WAIT_FOREVER ? nullptr : &timeout);
 }

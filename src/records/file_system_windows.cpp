@@ -59,9 +59,10 @@ bool tryLock(int fd, DWORD flags) {
     return LockFileEx(handleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &range) != 0;
 }
 
+// A file another program has open is told as the system tells it: access
+// denied.
 int errorOfMove(DWORD error) {
-    if (error == ERROR_ACCESS_DENIED) return EACCES;
-    if (error == ERROR_SHARING_VIOLATION) return EBUSY;
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) return EACCES;
     if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return ENOSPC;
     return EIO;
 }
@@ -101,6 +102,12 @@ std::uint32_t newFileMode() {
 
 int openFile(const std::string& path, OpenFor use, int& fd) {
     const int flags = use == OpenFor::READ ? READ_FLAGS : APPEND_FLAGS;
+    // A read-only file is never written, even where the system would let
+    // an administrator (or Wine's root) open it for writing.
+    if (use == OpenFor::APPEND && _access(path.c_str(), 0) == 0 && _access(path.c_str(), 2) != 0) {
+        fd = NO_FILE;
+        return EACCES;
+    }
     fd = _open(path.c_str(), flags, NEW_FILE_MODE);
     if (fd < 0 && errno == EACCES && use == OpenFor::APPEND) {
         fd = _open(path.c_str(), (flags & ~_O_RDWR) | _O_WRONLY, NEW_FILE_MODE);

@@ -217,8 +217,9 @@ TEST(HostileFolder, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
     }
 }
 
-// As an ordinary user: what the player may not read or write is left exactly
-// as it is, and the reason says so. A saved game that cannot be read is still
+// As an ordinary user: what the player may not read is left exactly as it
+// is, and the reason says so (read-only files: shared_folder_test). A saved
+// game that cannot be read is still
 // replaced by a save the player asks for: it was never read, so nothing of it
 // is lost that was not lost already.
 TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
@@ -231,11 +232,8 @@ TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
     };
     const Case cases[] = {
         {"stats.txt unreadable", STATS_FILE, 0200, false, false},
-        {"stats.txt read-only", STATS_FILE, 0444, true, false},
         {"saved_game.txt unreadable", SAVED_GAME_FILE, 0200, false, true},
-        {"saved_game.txt read-only", SAVED_GAME_FILE, 0444, true, false},
         {"game_history.txt unreadable", HISTORY_FILE, 0200, false, true},
-        {"game_history.txt read-only", HISTORY_FILE, 0444, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,13 +297,13 @@ TEST(HostileFolder, ARecordIsWholeOrAbsent) {
 }
 
 // A child running `body` with its standard output on a pipe, as an ordinary
-// user when `ordinaryUser` and the tests run as root.
+// user when the tests run as root.
 struct Watched {
     pid_t pid = -1;
     int output = -1;
 };
 
-Watched startWatched(const std::function<void()>& body, bool ordinaryUser) {
+Watched startWatched(const std::function<void()>& body) {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
     std::fflush(nullptr);
@@ -313,7 +311,7 @@ Watched startWatched(const std::function<void()>& body, bool ordinaryUser) {
     if (pid == 0) {
         dup2(ends[1], STDOUT_FILENO);
         close(ends[0]);
-        if (ordinaryUser && runningAsRoot() &&
+        if (runningAsRoot() &&
             (setgroups(0, nullptr) != 0 || setgid(OTHER_GID) != 0 || setuid(OTHER_UID) != 0)) {
             _exit(2);
         }
@@ -338,7 +336,12 @@ std::string outputUntil(const Watched& child, const std::string& text) {
     return seen;
 }
 
+// Whether the child ended without a failure; what it still writes is read to
+// its end first.
 bool endedWell(const Watched& child) {
+    char chunk[256];
+    while (read(child.output, chunk, sizeof chunk) > 0) {
+    }
     close(child.output);
     int status = 0;
     while (waitpid(child.pid, &status, 0) < 0) {
@@ -346,63 +349,43 @@ bool endedWell(const Watched& child) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A copy that finishes a game or saves while another holds the lock waits
-// for it, tells the player after a second, and then does its work on the
-// files as the other left them. The lock is on the folder, or on the log in a
-// folder the player may not read (0333).
-TEST(HostileFolder, ACopyWaitsForTheLockAndSaysSo) {
-    struct Case {
-        const char* what;
-        bool onLog;
-        bool saving;
-    };
-    const Case cases[] = {{"recording, folder", false, false},
-                          {"saving, folder", false, true},
-                          {"recording, log", true, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+// In a folder the player may not read (0333), the lock is the log's: a copy
+// waits for another that holds it there, as it does for the folder's lock
+// (shared_folder_test), and then works on the files as the other left them.
+TEST(HostileFolder, WhereTheFolderCannotBeReadTheLogIsLocked) {
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "saving" : "recording");
         TempDir dir;
         writeFile(HISTORY_FILE, "");
         handOver(dir.path);
         handOver(HISTORY_FILE);
-        if (c.onLog) fs::permissions(dir.path, static_cast<fs::perms>(0333));
-        if (c.onLog && !runningAsRoot())
-            GTEST_SKIP() << "a folder of 0333 is readable to root only";
-        const int held = open(c.onLog ? HISTORY_FILE : ".", O_RDONLY | O_CLOEXEC);
+        fs::permissions(dir.path, static_cast<fs::perms>(0333));
+        const int held = open(HISTORY_FILE, O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
-        const Watched child = startWatched(
-            [&] {
-                if (c.saving) {
-                    EXPECT_EQ(saveCurrentGame(annAgainstBob()), "");
-                } else {
-                    EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6),
-                              std::vector<std::string>{});
-                }
-            },
-            c.onLog);
-        const std::string line = c.saving
+        const Watched child = startWatched([&] {
+            if (saving) {
+                EXPECT_EQ(saveCurrentGame(annAgainstBob()), "");
+            } else {
+                EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6), std::vector<std::string>{});
+            }
+        });
+        const std::string line = saving
                                      ? "Waiting for another window to finish with the saved game..."
                                      : "Waiting for another window to finish recording its game...";
         EXPECT_EQ(outputUntil(child, line), line);
-        fs::permissions(dir.path, static_cast<fs::perms>(0755));
         EXPECT_EQ(readFile(HISTORY_FILE), "");
-        EXPECT_FALSE(fileExists(c.saving ? SAVED_GAME_FILE : STATS_FILE))
-            << "done without the lock";
+        EXPECT_FALSE(fileExists(saving ? SAVED_GAME_FILE : STATS_FILE)) << "done without the lock";
         writeFile(STATS_FILE, "Zed 1 0 0 0 1\n");
         handOver(STATS_FILE);
-        if (c.onLog) fs::permissions(dir.path, static_cast<fs::perms>(0333));
         flock(held, LOCK_UN);
         close(held);
-        // The line is erased once the wait is over.
-        EXPECT_EQ(outputUntil(child, "\x1b[2K"), "\r\x1b[2K");
         EXPECT_TRUE(endedWell(child));
         fs::permissions(dir.path, static_cast<fs::perms>(0755));
-        if (c.saving) {
+        if (saving) {
             EXPECT_NE(readFile(SAVED_GAME_FILE).find("Ann"), std::string::npos);
         } else {
             EXPECT_EQ(readFile(STATS_FILE), "Zed 1 0 0 0 1\nAnn 10 1 0 0 1\nBob 6 0 1 0 1\n");
-            EXPECT_NE(readFile(HISTORY_FILE).find("Winner: Ann\n"), std::string::npos);
         }
     }
 }

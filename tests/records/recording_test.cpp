@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -34,6 +36,12 @@ const std::string RECORD =
 // different seconds compare equal.
 std::string withoutDates(const std::string& text) {
     return std::regex_replace(text, std::regex("Date: [^\r\n]*"), "Date: *");
+}
+
+// The file's bytes as they are on the disk.
+std::string bytesOf(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // What the log gets before a record when its last line has no line end.
@@ -80,7 +88,7 @@ TEST(Recording, ATornRecordIsCutBackAndANoteKept) {
         TempDir dir;
         if (!c.log.empty()) writeFile(HISTORY_FILE, c.log);
         EXPECT_EQ(recordFinishedGame(game, 10, 6), std::vector<std::string>{});
-        EXPECT_EQ(withoutDates(readFile(HISTORY_FILE)),
+        EXPECT_EQ(withoutDates(bytesOf(HISTORY_FILE)),
                   withoutDates(c.kept + historyRecord(game, 10, 6)));
     }
 }
@@ -95,7 +103,9 @@ std::set<std::string> namesHere() {
 
 // A temporary that a killed copy left ("<file>.tmp." and six characters) is
 // removed by the next copy that takes the lock; a player's own file of any
-// other name, or anything that is not a regular file, is left alone.
+// other name, or anything that is not a regular file, is left alone. (The log
+// is there: on Windows, where the lock is the log's, a save is locked only
+// when there is a log.)
 TEST(Recording, TemporariesACrashLeftAreRemoved) {
     const std::vector<const char*> left = {"stats.txt.tmp.a1B2c3", "saved_game.txt.tmp.ZZ9zz9"};
     const std::vector<const char*> kept = {"stats.txt.backup", "stats.txt.tmp.abc",
@@ -104,6 +114,7 @@ TEST(Recording, TemporariesACrashLeftAreRemoved) {
     for (const bool saving : {false, true}) {
         SCOPED_TRACE(saving ? "a save" : "a recording");
         TempDir dir;
+        writeFile(HISTORY_FILE, "");
         for (const char* name : left) writeFile(name, "old\n");
         for (const char* name : kept) writeFile(name, "mine\n");
         fs::create_directory("saved_game.txt.tmp.folder");
@@ -114,8 +125,8 @@ TEST(Recording, TemporariesACrashLeftAreRemoved) {
         }
         std::set<std::string> expected(kept.begin(), kept.end());
         expected.insert("saved_game.txt.tmp.folder");
-        expected.insert(saving ? SAVED_GAME_FILE : HISTORY_FILE);
-        if (!saving) expected.insert(STATS_FILE);
+        expected.insert(HISTORY_FILE);
+        expected.insert(saving ? SAVED_GAME_FILE : STATS_FILE);
         EXPECT_EQ(namesHere(), expected);
     }
 }

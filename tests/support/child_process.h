@@ -1,19 +1,30 @@
 // Part of a test run in a child process: as an ordinary user when the tests
 // run as root (permissions bind no one else), or under a limit the test
-// program itself must not keep. POSIX only.
+// program itself must not keep. POSIX, but for asOrdinaryUser.
 #pragma once
 
-#ifndef _WIN32
-#include <grp.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#ifdef _WIN32
+// A read-only file binds every user on Windows, so the body runs here, its
+// failures reported as they happen, and nothing needs handing over.
+inline bool asOrdinaryUser(const std::function<void()>& body) {
+    body();
+    return true;
+}
+
+inline void handOver(const std::filesystem::path&) {}
+#else
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 
 // The other user of these tests: the ordinary player when the tests run as
 // root, and the owner of what "someone else" planted.
@@ -51,6 +62,12 @@ inline bool inChild(const std::function<void()>& body, bool ordinaryUser = true)
     while (waitpid(child, &status, 0) < 0) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// `body` as the ordinary player: in a child that drops root, when the tests
+// run as root.
+inline bool asOrdinaryUser(const std::function<void()>& body) {
+    return inChild(body, true);
 }
 
 // Files of this process may grow to `bytes` and no further, and a write past
