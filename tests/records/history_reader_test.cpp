@@ -14,7 +14,7 @@
 #include "support/forward_history.h"
 #include "support/history_log.h"
 #include "support/temp_dir.h"
-#ifndef _WIN32
+#ifdef KARVANE_READ_FAULTS
 #include <unistd.h>
 
 #include "support/read_faults.h"
@@ -173,7 +173,7 @@ TEST(HistoryReader, AgreesWhereverABlockEdgeFallsInARecord) {
     }
 }
 
-#ifndef _WIN32
+#ifdef KARVANE_READ_FAULTS
 // A stretch of the log that cannot be read, among the blocks that hold the
 // newest thousand records, ends the log at the block that holds the stretch's
 // start, read either way: the records before it are shown, those after it
