@@ -25,7 +25,9 @@ struct HistoryRecord {
 // that end it, kept up to MAX_LINE_LENGTH bytes; a byte-order mark at the
 // log's start is no part of its first line; a record is every line up to and
 // including a separator line, and the lines after the last separator belong
-// to no record. The log is read up to its end as it is when opened; a read
-// that fails ends the log at the block it was reading. False when there is
-// no regular file to read.
+// to no record. The log is read up to its end as it is when opened. A read
+// that fails ends the log at the start of the 64 kB block it was reading, as
+// it ends a reading from the start, and the newest records are sought again
+// before it; a part of the log older than the records found is never read,
+// so a fault there goes unseen. False when there is no regular file to read.
 bool readNewestRecords(const std::string& name, std::vector<HistoryRecord>& records);
