@@ -2,10 +2,11 @@
 # The same sources on machines other than CI's own x86-64 with g++ and
 # libstdc++: clang with libc++ (the whole suite), 32-bit x86 (i686) whose unit
 # tests the 64-bit kernel runs natively, and big-endian IBM Z (s390x) whose
-# unit tests run under qemu-user. The cross builds are linked statically, so
-# neither needs the target's libraries installed; they leave the end-to-end
-# tests out (KARVANE_SKIP_E2E), since libvterm is not installed for their
-# targets. Warnings are errors in every build.
+# unit tests run under qemu-user. The cross builds take the target's C and
+# C++ libraries from Debian's cross packages, so neither needs multiarch
+# libraries installed; they leave the end-to-end tests out (KARVANE_SKIP_E2E),
+# since libvterm is not installed for their targets. Warnings are errors in
+# every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -26,8 +27,6 @@ crossBuild() {
   local build=build-$1
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$1-linux-gnu.cmake" -DKARVANE_SKIP_E2E=ON \
     -DKARVANE_WERROR=ON | grep -F KARVANE_SKIP_E2E
-  # The linker's one warning, about GoogleTest's result streaming calling
-  # getaddrinfo in a static program, is about a feature the tests never use.
   cmake --build "$build" -j"$jobs" --target karvane karvane_tests
   ctest --test-dir "$build" --output-on-failure --no-tests=error
 }

@@ -73,7 +73,8 @@ void updateHints(const Game& game, int n, char disk) {
 
 // The palette's sequences with their lengths, taken once a frame.
 struct Styles {
-    std::string_view frame, highlight, blackDisk, whiteDisk, hint;
+    std::string_view frame, highlight, blackDisk, whiteDisk, cursorDisk, cursorHint, hint,
+        whiteGlyph;
 };
 
 constexpr std::string_view RESET_SEQUENCE = RESET;
@@ -98,15 +99,15 @@ void putSquare(const Styles& styles, const Game& game, int r, int c, bool highli
     put(' ');
     const char square = game.board[r][c];
     if (square == BLACK_DISK) {
-        put(styles.blackDisk);
+        put(highlighted ? styles.cursorDisk : styles.blackDisk);
         put(BLACK_GLYPH);
         put(RESET_SEQUENCE);
     } else if (square == WHITE_DISK) {
-        put(styles.whiteDisk);
-        put(WHITE_GLYPH);
+        put(highlighted ? styles.cursorDisk : styles.whiteDisk);
+        put(styles.whiteGlyph);
         put(RESET_SEQUENCE);
     } else if (hints.legal[r][c]) {
-        put(styles.hint);
+        put(highlighted ? styles.cursorHint : styles.hint);
         put('*');
         put(RESET_SEQUENCE);
     } else {
@@ -150,8 +151,9 @@ void putSquareRow(const Styles& styles, const Game& game, int size, int r, int c
 
 void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     const Palette& colours = palette();
-    const Styles styles{colours.frame, colours.highlight, colours.blackDisk, colours.whiteDisk,
-                        colours.hint};
+    const Styles styles{colours.frame,     colours.highlight,  colours.blackDisk,
+                        colours.whiteDisk, colours.cursorDisk, colours.cursorHint,
+                        colours.hint,      whiteDiskGlyph()};
     // The board's storage bounds every loop, whatever the record says. Every
     // caller hands over a board of an allowed size, so another is a fault
     // there: an assert in a debug build, the bound kept in a release build.

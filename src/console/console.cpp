@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <charconv>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -10,33 +11,21 @@
 
 namespace {
 
-// The sequence that moves the cursor to (row, col), composed in `into` (room
-// for any two ints), so it leaves in one insertion rather than five; its
-// length.
-std::size_t composeMoveTo(char* into, int row, int col) {
-    std::size_t length = 0;
-    const auto putNumber = [&](int value) {
-        char digits[12];
-        int count = 0;
-        unsigned magnitude =
-            value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        do {
-            digits[count++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (value < 0) into[length++] = '-';
-        while (count > 0) into[length++] = digits[--count];
-    };
-    into[length++] = '\x1b';
-    into[length++] = '[';
-    putNumber(row);
-    into[length++] = ';';
-    putNumber(col);
-    into[length++] = 'H';
-    return length;
-}
+constexpr std::size_t MOVE_TO_SIZE = 32;  // "\x1b[", two ints, ';' and 'H'
 
-constexpr std::size_t MOVE_TO_SIZE = 32;
+// The sequence that moves the cursor to (row, col), composed in `into`, so it
+// leaves in one insertion rather than five; its length.
+std::size_t composeMoveTo(char (&into)[MOVE_TO_SIZE], int row, int col) {
+    char* const limit = into + MOVE_TO_SIZE;
+    char* at = into;
+    *at++ = '\x1b';
+    *at++ = '[';
+    at = std::to_chars(at, limit, row).ptr;
+    *at++ = ';';
+    at = std::to_chars(at, limit, col).ptr;
+    *at++ = 'H';
+    return static_cast<std::size_t>(at - into);
+}
 
 }  // namespace
 

@@ -24,6 +24,10 @@ constexpr const char* BOLD_WHITE = "\x1b[37;1m";
 constexpr const char* CYAN = "\x1b[36m";
 constexpr const char* YELLOW = "\x1b[33m";
 constexpr const char* RANK_COLOURS[3] = {"\x1b[38;5;220m", "\x1b[38;5;250m", "\x1b[38;5;172m"};
+// Asks the terminal for its background colour, then for its device
+// attributes, which every terminal answers: that answer closes the pair.
+constexpr const char* BACKGROUND_QUESTION = "\x1b]11;?\x1b\\";
+constexpr const char* ATTRIBUTES_QUESTION = "\x1b[c";
 // The attributes that stand in for colours when colour is off (colour.h).
 constexpr const char* BOLD = "\x1b[1m";
 constexpr const char* REVERSE = "\x1b[7m";
@@ -31,6 +35,8 @@ constexpr const char* REVERSE = "\x1b[7m";
 // ---- Glyphs -------------------------------------------------------------
 constexpr const char* BLACK_GLYPH = "●";
 constexpr const char* WHITE_GLYPH = "○";
+// The Linux console's default fonts lack "○"; their ring is the letter.
+constexpr const char* CONSOLE_WHITE_GLYPH = "o";
 
 // ---- Key codes ----------------------------------------------------------
 constexpr int KEY_PREFIX = 224;  // first of a pair; a raw 0 also opens one

@@ -1,10 +1,12 @@
 #include "console/input_source.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <streambuf>
 #include <string>
 
+#include "console/colour.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/terminal.h"
@@ -27,12 +29,12 @@ struct InputStream : std::streambuf {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
         for (;;) {
             char chunk[LINE_READ_SIZE];
-            const int count = platformRead(chunk, LINE_READ_SIZE, WAIT_FOREVER);
-            if (count > 0) {
-                hold(std::string(chunk, static_cast<std::size_t>(count)));
+            const ByteRead read = platformRead(chunk, LINE_READ_SIZE, WAIT_FOREVER);
+            if (read.outcome == ReadOutcome::BYTES && read.count > 0) {
+                hold(std::string(chunk, static_cast<std::size_t>(read.count)));
                 return traits_type::to_int_type(*gptr());
             }
-            if (count != BYTE_REDRAW) return traits_type::eof();
+            if (read.outcome != ReadOutcome::REDRAW) return traits_type::eof();
             platformDiscardTypedLine();
             redrawLineRead();
         }
@@ -71,6 +73,7 @@ struct InputStream : std::streambuf {
 
 struct InputState {
     bool keysFromTerminal = false;
+    int (*consoleCode)(int waitMs) = nullptr;  // a console's own key read, when keys come from it
     InputStream stream;
     KeyDecoder decoder;
     // Typed after a line that a line read took whole: the key reads' first
@@ -80,19 +83,75 @@ struct InputState {
 
 InputState input;
 
-int readTerminalBytes(void*, char* into, int capacity, int waitMs) {
+ByteRead readTerminalBytes(void*, char* into, int capacity, int waitMs) {
     if (input.keysAhead.empty()) return platformRead(into, capacity, waitMs);
     const std::size_t count = std::min(input.keysAhead.size(), static_cast<std::size_t>(capacity));
     std::copy(input.keysAhead.begin(), input.keysAhead.begin() + static_cast<std::ptrdiff_t>(count),
               into);
     input.keysAhead.erase(0, count);
-    return static_cast<int>(count);
+    return ByteRead::bytes(static_cast<int>(count));
 }
 
 // Keys from a pipe or a file: what the stream holds first, then the input.
-int readStreamBytes(void*, char* into, int capacity, int waitMs) {
+ByteRead readStreamBytes(void*, char* into, int capacity, int waitMs) {
     const int held = input.stream.take(into, capacity);
-    return held > 0 ? held : platformRead(into, capacity, waitMs);
+    return held > 0 ? ByteRead::bytes(held) : platformRead(into, capacity, waitMs);
+}
+
+// Keys from a console's key read, one code a read.
+ByteRead readConsoleCodes(void*, char* into, int capacity, int waitMs) {
+    if (capacity < 1) return ByteRead::none(ReadOutcome::TIMED_OUT);
+    const int code = input.consoleCode(waitMs);
+    if (code < 0) return ByteRead::none(ReadOutcome::TIMED_OUT);
+    into[0] = static_cast<char>(code);
+    return ByteRead::bytes(1);
+}
+
+ByteSource keySource() {
+    if (input.consoleCode != nullptr) return readConsoleCodes;
+    return input.keysFromTerminal ? readTerminalBytes : readStreamBytes;
+}
+
+// ---- The terminal's answers -----------------------------------------------------
+
+// Acts on the answer the decoder has taken in: true when the screen that
+// waits must be drawn again in the palette it changed to.
+bool takeReply() {
+    const TerminalReply& reply = input.decoder.reply;
+    if (reply.kind == TerminalReply::ATTRIBUTES) {
+        input.decoder.repliesDue = false;  // the last answer: nothing more is due
+        return false;
+    }
+    return reply.kind == TerminalReply::TEXT && takeBackgroundAnswer(reply.text);
+}
+
+int msUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits at most REPLY_WAIT_MS for the answers still due, so that none can
+// land in a typed line or, after the end, at the shell's prompt. The bytes of
+// keys typed meanwhile go to `typed`. True when the palette changed.
+bool awaitReplies(std::string& typed) {
+    bool changed = false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WAIT_MS);
+    while (input.decoder.repliesDue) {
+        const DecodedKey found = decodeKey(input.decoder, keySource(), nullptr, msUntil(deadline));
+        if (found.what == Decoded::KEY) {
+            typed += input.decoder.keyBytes;
+            input.decoder.pendingCode.reset();  // its bytes went whole
+        } else if (found.what == Decoded::REPLY) {
+            changed = takeReply() || changed;
+        } else {
+            break;  // the time is up, or the input ended
+        }
+    }
+    input.decoder.repliesDue = false;  // in, or never coming
+    return changed;
 }
 
 // Line mode turns CR into a line feed as it arrives; bytes that arrived in
@@ -112,15 +171,41 @@ void startInput(bool keysFromTerminal) {
     std::cin.rdbuf(&input.stream);
 }
 
+void takeKeysFromConsole(int (*readCode)(int waitMs)) {
+    input.consoleCode = readCode;
+    input.decoder.pairsFromSource = true;
+}
+
+void askTerminalBackground() {
+    if (!backgroundWorthAsking()) return;
+    std::cout << BACKGROUND_QUESTION << ATTRIBUTES_QUESTION;
+    input.decoder.repliesDue = true;
+}
+
+void settleTerminalReplies() {
+    std::string typed;
+    awaitReplies(typed);
+}
+
 int readInputKey() {
-    const ByteSource source = input.keysFromTerminal ? readTerminalBytes : readStreamBytes;
-    const int code = decodeKey(input.decoder, source, nullptr);
-    if (code == INPUT_ENDED) terminalInputEnded();
-    return code;
+    for (;;) {
+        const DecodedKey found = decodeKey(input.decoder, keySource(), nullptr);
+        switch (found.what) {
+            case Decoded::KEY: return found.code;
+            case Decoded::REDRAW: return KEY_REDRAW;
+            case Decoded::REPLY:
+                if (takeReply()) return KEY_REDRAW;  // drawn again, as after a resize
+                break;
+            case Decoded::TIMED_OUT: break;  // not from a wait without end
+            case Decoded::ENDED: terminalInputEnded();
+        }
+    }
 }
 
 void handOffToLine() {
-    std::string early = takeUndecodedBytes(input.decoder) + input.keysAhead;
+    std::string early;
+    if (input.decoder.repliesDue && awaitReplies(early)) redrawLineRead();
+    early += takeUndecodedBytes(input.decoder) + input.keysAhead;
     input.keysAhead.clear();
     if (!input.keysFromTerminal) {
         // Read from the stream's front, so they go back to its front.
@@ -133,9 +218,9 @@ void handOffToLine() {
     // flood of input cannot hold the prompt back.
     char more[LINE_READ_SIZE];
     for (int round = 0; round < MAX_WAITING_READS; ++round) {
-        const int count = platformRead(more, LINE_READ_SIZE, 0);
-        if (count <= 0) break;
-        early.append(more, static_cast<std::size_t>(count));
+        const ByteRead read = platformRead(more, LINE_READ_SIZE, 0);
+        if (read.outcome != ReadOutcome::BYTES || read.count <= 0) break;
+        early.append(more, static_cast<std::size_t>(read.count));
     }
     input.stream.hold(input.stream.unread() + asLineModeBytes(early));
 }

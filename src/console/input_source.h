@@ -10,9 +10,9 @@
 // ---- Supplied by the platform's terminal file ---------------------------------
 
 // Reads what the input has ready, at most `capacity` bytes, waiting at most
-// waitMs for the first of them (WAIT_FOREVER: without end). The count, or
-// BYTE_TIMEOUT, BYTE_END, or BYTE_REDRAW (only from a wait without end).
-int platformRead(char* into, int capacity, int waitMs);
+// waitMs for the first of them (WAIT_FOREVER: without end). A redraw is
+// reported only from a wait without end.
+ByteRead platformRead(char* into, int capacity, int waitMs);
 
 // Drops what the person has typed of the current line so far.
 void platformDiscardTypedLine();
@@ -29,11 +29,28 @@ void redrawLineRead();
 // straight from the terminal, lines from its line mode.
 void startInput(bool keysFromTerminal);
 
+// Keys from a console's own key read (Windows): `readCode` gives one code,
+// a cursor key as the prefix and its code in two, waiting at most waitMs
+// (WAIT_FOREVER: without end), or -1 when none came. They are decoded like a
+// terminal's bytes, so the terminal's answers among them are taken out.
+void takeKeysFromConsole(int (*readCode)(int waitMs));
+
+// When both ends are a terminal: asks it for its background (unless that can
+// change nothing), without waiting; the answers are taken out of the keys
+// whenever they come, and a changed palette redraws the screen that waits.
+void askTerminalBackground();
+
+// Before the program ends: waits a moment for the answers still due (at most
+// REPLY_WAIT_MS), so that none lands at the shell's prompt.
+void settleTerminalReplies();
+
 // The next key code, or KEY_REDRAW; ends the program when the input ends.
 int readInputKey();
 
 // Before a line read, still in key mode: whatever has arrived after the last
 // key (read ahead with it, or waiting in the terminal) goes to the line read.
+// The terminal's answers still due are waited for first, at most
+// REPLY_WAIT_MS, so that none lands in the typed line.
 void handOffToLine();
 
 // After a line read: the rest of the line it stopped in stays for the next

@@ -5,24 +5,55 @@
 
 namespace {
 
-// The next byte, read from the source once the decoder holds none; a
-// BYTE_ value when none came.
-int nextByte(KeyDecoder& decoder, ByteSource source, void* context, int waitMs) {
+constexpr int BEL = 0x07;
+
+// One byte, or why there is none.
+struct NextByte {
+    ReadOutcome outcome;
+    int value;
+    bool got() const { return outcome == ReadOutcome::BYTES; }
+};
+
+// The next byte, read from the source once the decoder holds none.
+NextByte nextByte(KeyDecoder& decoder, ByteSource source, void* context, int waitMs) {
     if (decoder.next == decoder.end) {
-        const int count =
+        const ByteRead read =
             source(context, reinterpret_cast<char*>(decoder.bytes), KEY_READ_SIZE, waitMs);
-        if (count <= 0) return count == 0 ? BYTE_END : count;
+        if (read.outcome != ReadOutcome::BYTES) return {read.outcome, 0};
+        if (read.count <= 0) return {ReadOutcome::ENDED, 0};
         decoder.next = 0;
-        decoder.end = count > KEY_READ_SIZE ? KEY_READ_SIZE : count;
+        decoder.end = read.count > KEY_READ_SIZE ? KEY_READ_SIZE : read.count;
     }
-    return decoder.bytes[decoder.next++];
+    const int value = decoder.bytes[decoder.next++];
+    decoder.keyBytes += static_cast<char>(value);
+    return {ReadOutcome::BYTES, value};
 }
 
 // Gives back the byte nextByte has just returned, to be decoded as a key of
 // its own.
 void keepLastByte(KeyDecoder& decoder) {
     --decoder.next;
+    decoder.keyBytes.pop_back();
 }
+
+// How long the bytes of a sequence may lag behind its ESC.
+int escapeWait(const KeyDecoder& decoder) {
+    return decoder.repliesDue ? REPLY_WAIT_MS : ESCAPE_WAIT_MS;
+}
+
+DecodedKey key(int code) {
+    return {Decoded::KEY, code};
+}
+
+DecodedKey nothing(ReadOutcome why) {
+    switch (why) {
+        case ReadOutcome::REDRAW: return {Decoded::REDRAW, 0};
+        case ReadOutcome::TIMED_OUT: return {Decoded::TIMED_OUT, 0};
+        default: return {Decoded::ENDED, 0};
+    }
+}
+
+// ---- Keys ---------------------------------------------------------------------
 
 // The second code for the final byte of ESC [ ... or ESC O ..., given the
 // first numeric parameter (the n of ESC [ n ~).
@@ -58,17 +89,17 @@ int readControlSequence(KeyDecoder& decoder, ByteSource source, void* context) {
     int firstParameter = 0;
     bool inFirstParameter = true;
     for (;;) {
-        const int b = nextByte(decoder, source, context, ESCAPE_WAIT_MS);
-        if (b < 0) return KEY_UNMAPPED;
-        if (b >= '0' && b <= '9' && inFirstParameter) {
+        const NextByte b = nextByte(decoder, source, context, escapeWait(decoder));
+        if (!b.got()) return KEY_UNMAPPED;
+        if (b.value >= '0' && b.value <= '9' && inFirstParameter) {
             // Every key the table knows has a one-digit parameter; the cap
             // only keeps a flood of digits from overflowing the int, and any
             // value past it maps to no key all the same.
-            if (firstParameter < 1000) firstParameter = firstParameter * 10 + (b - '0');
-        } else if (b >= 0x20 && b <= 0x3F) {
+            if (firstParameter < 1000) firstParameter = firstParameter * 10 + (b.value - '0');
+        } else if (b.value >= 0x20 && b.value <= 0x3F) {
             inFirstParameter = false;
-        } else if (b >= 0x40 && b <= 0x7E) {
-            return codeForSequence(b, firstParameter);
+        } else if (b.value >= 0x40 && b.value <= 0x7E) {
+            return codeForSequence(b.value, firstParameter);
         } else {
             keepLastByte(decoder);
             return KEY_UNMAPPED;
@@ -76,35 +107,149 @@ int readControlSequence(KeyDecoder& decoder, ByteSource source, void* context) {
     }
 }
 
-// Decodes what follows an ESC byte.
-int decodeEscape(KeyDecoder& decoder, ByteSource source, void* context) {
-    const int next = nextByte(decoder, source, context, ESCAPE_WAIT_MS);
-    if (next == '[' || next == 'O') {
+// ---- The terminal's answers ------------------------------------------------------
+// No key sends ESC ] or ESC [ ?: what begins so is an answer. It is taken in
+// whole whatever pauses split it, so none of its bytes can act as a key. A
+// byte no answer holds (a control byte, say Enter) cuts it: the answer is
+// dropped and that byte is a key again, so a stray ESC ] from the keyboard
+// costs at most the letters typed before the next Enter or Esc.
+
+void beginReply(KeyDecoder& decoder, TerminalReply::Kind kind) {
+    decoder.replyUnderWay = kind;
+    decoder.replyEscape = false;
+    decoder.reply = TerminalReply{};
+}
+
+DecodedKey wholeReply(KeyDecoder& decoder, TerminalReply::Kind kind) {
+    decoder.replyUnderWay = TerminalReply::NONE;
+    decoder.reply.kind = kind;
+    return {Decoded::REPLY, 0};
+}
+
+// Drops the answer under way; the byte that cut it is decoded next.
+void cutReply(KeyDecoder& decoder) {
+    decoder.replyUnderWay = TerminalReply::NONE;
+    keepLastByte(decoder);
+}
+
+std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, void* context);
+
+// One byte of ESC ] text, ended by BEL or ESC \; the answer once whole. An
+// ESC followed by anything else is a key again, and what it begins decodes.
+std::optional<DecodedKey> takeTextByte(KeyDecoder& decoder, ByteSource source, void* context,
+                                       int b) {
+    if (decoder.replyEscape) {
+        decoder.replyEscape = false;
+        if (b == '\\') return wholeReply(decoder, TerminalReply::TEXT);
+        cutReply(decoder);
+        return decodeEscape(decoder, source, context);
+    }
+    if (b == BEL) return wholeReply(decoder, TerminalReply::TEXT);
+    if (b == KEY_ESC) {
+        decoder.replyEscape = true;
+    } else if (b >= 0x20 && b <= 0x7E) {
+        if (decoder.reply.text.size() < MAX_REPLY_SIZE) decoder.reply.text += static_cast<char>(b);
+    } else {
+        cutReply(decoder);
+    }
+    return std::nullopt;
+}
+
+// One byte of ESC [ ? parameters; the answer once its final byte is in. Only
+// the device attributes (final c) are kept; other answers are dropped whole.
+std::optional<DecodedKey> takeAttributeByte(KeyDecoder& decoder, int b) {
+    if (b >= 0x20 && b <= 0x3F) return std::nullopt;
+    if (b >= 0x40 && b <= 0x7E) {
+        if (b == 'c') return wholeReply(decoder, TerminalReply::ATTRIBUTES);
+        decoder.replyUnderWay = TerminalReply::NONE;
+        return std::nullopt;
+    }
+    cutReply(decoder);
+    return std::nullopt;
+}
+
+// Takes in the answer under way while it lasts: what to return (the whole
+// answer, or why the wait ended), or nothing once it is over or cut.
+std::optional<DecodedKey> continueReply(KeyDecoder& decoder, ByteSource source, void* context,
+                                        int waitMs) {
+    while (decoder.replyUnderWay != TerminalReply::NONE) {
+        const NextByte b = nextByte(decoder, source, context, waitMs);
+        if (!b.got()) return nothing(b.outcome);
+        const std::optional<DecodedKey> done = decoder.replyUnderWay == TerminalReply::TEXT
+                                                   ? takeTextByte(decoder, source, context, b.value)
+                                                   : takeAttributeByte(decoder, b.value);
+        if (done) return done;
+    }
+    return std::nullopt;
+}
+
+// ---- Escape ---------------------------------------------------------------------
+
+// Decodes what follows an ESC byte: a key, or nothing when an answer of the
+// terminal begins.
+std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, void* context) {
+    const NextByte next = nextByte(decoder, source, context, escapeWait(decoder));
+    if (next.got() && next.value == ']') {
+        beginReply(decoder, TerminalReply::TEXT);
+        return std::nullopt;
+    }
+    if (next.got() && next.value == '[') {
+        const NextByte first = nextByte(decoder, source, context, escapeWait(decoder));
+        if (first.got() && first.value == '?') {
+            beginReply(decoder, TerminalReply::ATTRIBUTES);
+            return std::nullopt;
+        }
+        if (first.got()) keepLastByte(decoder);
+        decoder.pendingCode =
+            first.got() ? readControlSequence(decoder, source, context) : KEY_UNMAPPED;
+        return key(KEY_PREFIX);
+    }
+    if (next.got() && next.value == 'O') {
         decoder.pendingCode = readControlSequence(decoder, source, context);
-        return KEY_PREFIX;
+        return key(KEY_PREFIX);
     }
     // A lone Esc; a byte that came right after it is a key of its own.
-    if (next >= 0) keepLastByte(decoder);
-    return KEY_ESC;
+    if (next.got()) keepLastByte(decoder);
+    return key(KEY_ESC);
+}
+
+// The key that begins with byte `b`, or nothing when an answer begins.
+std::optional<DecodedKey> decodeByte(KeyDecoder& decoder, ByteSource source, void* context, int b) {
+    if (b == KEY_ESC) return decodeEscape(decoder, source, context);
+    if (b == '\r' || b == '\n') return key(KEY_ENTER);
+    if (b != KEY_PREFIX && b != KEY_NULL_PREFIX) return key(b);
+    if (decoder.pairsFromSource) {
+        const NextByte code = nextByte(decoder, source, context, WAIT_FOREVER);
+        decoder.pendingCode = code.got() ? code.value : KEY_UNMAPPED;
+        return key(b);
+    }
+    // A raw prefix byte opens a pair of its own, so it never swallows the
+    // next key as its second code.
+    decoder.pendingCode = KEY_UNMAPPED;
+    return key(b);
 }
 
 }  // namespace
 
-int decodeKey(KeyDecoder& decoder, ByteSource source, void* context) {
-    if (decoder.pendingCode != NOTHING_PENDING) {
-        const int code = decoder.pendingCode;
-        decoder.pendingCode = NOTHING_PENDING;
-        return code;
+DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, void* context, int waitMs) {
+    decoder.keyBytes.clear();
+    if (decoder.pendingCode) {
+        const int code = *decoder.pendingCode;
+        decoder.pendingCode.reset();
+        return key(code);
     }
-    const int b = nextByte(decoder, source, context, WAIT_FOREVER);
-    if (b == BYTE_REDRAW) return KEY_REDRAW;
-    if (b < 0) return INPUT_ENDED;
-    if (b == KEY_ESC) return decodeEscape(decoder, source, context);
-    if (b == '\r' || b == '\n') return KEY_ENTER;
-    // A raw prefix byte opens a pair of its own, so it never swallows the
-    // next key as its second code.
-    if (b == KEY_PREFIX || b == KEY_NULL_PREFIX) decoder.pendingCode = KEY_UNMAPPED;
-    return b;
+    for (;;) {
+        if (std::optional<DecodedKey> reply = continueReply(decoder, source, context, waitMs)) {
+            decoder.keyBytes.clear();
+            return *reply;
+        }
+        decoder.keyBytes.clear();
+        const NextByte b = nextByte(decoder, source, context, waitMs);
+        if (!b.got()) return nothing(b.outcome);
+        if (std::optional<DecodedKey> found = decodeByte(decoder, source, context, b.value)) {
+            return *found;
+        }
+    }
 }
 
 std::string takeUndecodedBytes(KeyDecoder& decoder) {

@@ -340,20 +340,26 @@ void openClosedStandardDescriptors() {
     }
 }
 
+// The terminal's background is worth asking only where it can answer: both
+// ends are the terminal. The question leaves with the first frame.
+void askBackground() {
+    if (state.inputIsTerminal && state.outputIsTerminal) askTerminalBackground();
+}
+
 }  // namespace
 
-int platformRead(char* into, int capacity, int waitMs) {
+ByteRead platformRead(char* into, int capacity, int waitMs) {
     bool redraw = false;
-    if (!waitForInput(waitMs, redraw)) return BYTE_TIMEOUT;
+    if (!waitForInput(waitMs, redraw)) return ByteRead::none(ReadOutcome::TIMED_OUT);
     if (redraw) {
         takeRedrawBurst();
-        return BYTE_REDRAW;
+        return ByteRead::none(ReadOutcome::REDRAW);
     }
     for (;;) {
         const ssize_t n = read(INPUT_FD, into, static_cast<std::size_t>(capacity));
-        if (n > 0) return static_cast<int>(n);
+        if (n > 0) return ByteRead::bytes(static_cast<int>(n));
         if (n < 0 && errno == EINTR) continue;
-        return BYTE_END;
+        return ByteRead::none(ReadOutcome::ENDED);
     }
 }
 
@@ -374,6 +380,7 @@ void terminalStart() {
     std::atexit(restoreAtExit);
     enterAlternateScreen();
     applyMode(false);
+    askBackground();
 }
 
 int terminalReadKey() {
@@ -424,6 +431,7 @@ int terminalColumns() {
 
 void terminalExit(int exitStatus) {
     std::cout.flush();
+    if (state.inputIsTerminal) settleTerminalReplies();
     std::exit(exitStatus);
 }
 

@@ -129,7 +129,30 @@ int readConsoleKey() {
     const bool secondCode = state.afterPrefix;
     state.afterPrefix = !secondCode && isKeyPrefix(code);
     if (code == CTRL_C_CODE && !secondCode) endInterrupted();
-    return code < 0 ? INPUT_ENDED : code;
+    if (code < 0) terminalInputEnded();
+    return code;
+}
+
+// One code of the console's key read within waitMs (WAIT_FOREVER: without
+// end), or -1 when none came: the key decoder's source, so that the console's
+// answers to the background question are taken out of the keys.
+int readConsoleCode(int waitMs) {
+    if (waitMs != WAIT_FOREVER) {
+        const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs);
+        while (_kbhit() == 0) {
+            if (GetTickCount64() >= deadline) return -1;
+            Sleep(1);
+        }
+    }
+    return readConsoleKey();
+}
+
+// The console's background is asked on a console both ways, as on a
+// terminal; a console that does not answer leaves the dark palette.
+void takeConsoleKeys() {
+    if (!state.inputIsConsole) return;
+    takeKeysFromConsole(readConsoleCode);
+    if (state.outputIsConsole) askTerminalBackground();
 }
 
 // ---- Keys from a pipe or a file ----------------------------------------------
@@ -155,10 +178,12 @@ bool waitForInput(int waitMs) {
 // Reads through the C runtime: the console's cooked lines end in "\n", and a
 // pipe or a file is read in binary mode, byte for byte as on POSIX (in text
 // mode a Ctrl-Z byte, 0x1A, would end the input there).
-int platformRead(char* into, int capacity, int waitMs) {
-    if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) return BYTE_TIMEOUT;
+ByteRead platformRead(char* into, int capacity, int waitMs) {
+    if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) {
+        return ByteRead::none(ReadOutcome::TIMED_OUT);
+    }
     const int count = _read(_fileno(stdin), into, static_cast<unsigned>(capacity));
-    return count > 0 ? count : BYTE_END;
+    return count > 0 ? ByteRead::bytes(count) : ByteRead::none(ReadOutcome::ENDED);
 }
 
 // The console edits its cooked line itself; a resize never reaches a read.
@@ -186,15 +211,13 @@ void terminalStart() {
     if (!state.inputIsConsole) _setmode(_fileno(stdin), _O_BINARY);
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     startInput(false);
+    takeConsoleKeys();
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     std::atexit(restoreAtExit);
 }
 
 int terminalReadKey() {
-    if (!state.inputIsConsole) return readInputKey();
-    const int code = readConsoleKey();
-    if (code == INPUT_ENDED) terminalInputEnded();
-    return code;
+    return readInputKey();
 }
 
 void terminalSleep(int seconds) {
@@ -226,6 +249,7 @@ int terminalColumns() {
 
 void terminalExit(int exitStatus) {
     std::cout.flush();
+    if (state.inputIsConsole) settleTerminalReplies();
     std::exit(exitStatus);
 }
 

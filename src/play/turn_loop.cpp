@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/board_view.h"
+#include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
 #include "console/window_notice.h"
@@ -81,8 +82,8 @@ void drawTurn(const Game& game, int status, char disk, int row, int col) {
     drawPosition(game, row, col);
     clearLinesBelow(status, 3);
     moveToRow(status);
-    std::cout << printable(p.name) << TURN_TEXT << (disk == BLACK_DISK ? "Black ●" : "White ○")
-              << "\n";
+    std::cout << printable(p.name) << TURN_TEXT << (disk == BLACK_DISK ? "Black " : "White ")
+              << (disk == BLACK_DISK ? BLACK_GLYPH : whiteDiskGlyph()) << "\n";
 }
 
 // A save that could not be written, as the person sees it: the board and,
@@ -145,7 +146,8 @@ void drawResult(const Game& game, int status) {
     const int white = countDisks(game, WHITE_DISK);
     moveToRow(status);
     std::cout << "Game Over!\n"
-              << "Black ●: " << black << " | White ○: " << white << "\n";
+              << "Black " << BLACK_GLYPH << ": " << black << " | White " << whiteDiskGlyph() << ": "
+              << white << "\n";
     if (black > white) {
         std::cout << printable(game.player[0].name) << WINS_TEXT << "\n";
     } else if (white > black) {

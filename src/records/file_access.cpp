@@ -74,8 +74,7 @@ int openRegularFile(const std::string& name, FileUse use, std::string& reason, b
         return NO_FILE;
     }
     int fd = NO_FILE;
-    if (const int error =
-            openFile(path, use == FileUse::READ ? OpenFor::READ : OpenFor::APPEND, fd)) {
+    if (const int error = openFile(path, use, fd)) {
         missing = error == ENOENT;
         // A link that appeared since the path was resolved, or a FIFO without
         // a reader, which refuses a non-blocking writer with ENXIO.

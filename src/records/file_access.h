@@ -32,7 +32,8 @@ enum class ReadOutcome { READ, MISSING, FAILED, TOO_BIG };
 // reason and its first MAX_FILE_READ bytes, when it goes on past them.
 ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
 
-enum class FileUse { READ, APPEND };
+// What a file is opened for, in the seam's words.
+using FileUse = OpenFor;
 
 // Opens the regular file `name` for reading, or for appending (creating it
 // if absent); -1 with `reason` when it cannot be opened or is not a regular

@@ -14,6 +14,10 @@
 
 #include "records/file_system.h"
 
+// A log past 2 GiB must open and take records on a 32-bit system too: the
+// build asks for 64-bit offsets (_FILE_OFFSET_BITS=64) everywhere.
+static_assert(sizeof(off_t) >= sizeof(FileOffset), "file offsets must be 64 bits wide");
+
 namespace {
 
 // Calls `call` again for as long as a signal interrupts it; its result.

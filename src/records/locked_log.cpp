@@ -10,14 +10,14 @@ namespace {
 
 // More than any torn record could hold (five lines, names of at most 31
 // bytes): a longer tail after the last separator was written by hand.
-constexpr std::size_t TAIL_WINDOW = 4096;
+constexpr FileOffset TAIL_WINDOW = 4096;
 
 // The lines a record starts with, in order; the fifth is its separator.
 const char* const RECORD_LEADS[] = {"Date: ", "Player 1: ", "Player 2: ", "Winner: "};
 constexpr std::size_t LEAD_COUNT = sizeof RECORD_LEADS / sizeof RECORD_LEADS[0];
 
-bool startsWith(const std::string& text, const std::string& lead) {
-    return text.compare(0, lead.size(), lead) == 0;
+bool isPrefixOf(const std::string& part, const std::string& whole) {
+    return whole.compare(0, part.size(), part) == 0;
 }
 
 // Whether `line` (its "\r" dropped) can be line `index` of a record: a
@@ -27,8 +27,8 @@ bool startsWith(const std::string& text, const std::string& lead) {
 bool fitsRecordLine(std::string line, std::size_t index, bool finished, const char* separator) {
     while (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string lead = index < LEAD_COUNT ? RECORD_LEADS[index] : separator;
-    if (index == LEAD_COUNT) return !finished && startsWith(lead, line);
-    return startsWith(line, lead) || (!finished && startsWith(lead, line));
+    if (index == LEAD_COUNT) return !finished && isPrefixOf(line, lead);
+    return isPrefixOf(lead, line) || (!finished && isPrefixOf(line, lead));
 }
 
 // Whether `tail`, the bytes after the last separator line, is the beginning
@@ -65,7 +65,7 @@ std::size_t afterLastSeparator(const std::string& window, bool whole, const char
 
 // The log's last bytes, at most TAIL_WINDOW of them, from `start`.
 int readWindow(int fd, FileOffset length, FileOffset& start, std::string& window) {
-    start = length > static_cast<FileOffset>(TAIL_WINDOW) ? length - TAIL_WINDOW : 0;
+    start = length > TAIL_WINDOW ? length - TAIL_WINDOW : 0;
     window.assign(static_cast<std::size_t>(length - start), '\0');
     std::size_t done = 0;
     while (done < window.size()) {

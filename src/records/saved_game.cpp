@@ -39,7 +39,7 @@ std::string saveCurrentGame(const Game& game) {
     }
     RecordsLock lock;
     takeRecordsLock(lock, LockPurpose::SAVING);
-    const std::string reason = replaceFile(SAVED_GAME_FILE, out.str());
+    std::string reason = replaceFile(SAVED_GAME_FILE, out.str());
     releaseRecordsLock(lock);
     return reason;
 }

@@ -2,9 +2,12 @@
 
 #include <iostream>
 
+#include "console/colour.h"
 #include "console/console.h"
 
 namespace {
+
+constexpr int GUIDE_PAGE = 4;
 
 constexpr const char* PAGES[HELP_PAGES] = {
     "WHAT IS KARVANE?\n\n"
@@ -32,9 +35,8 @@ constexpr const char* PAGES[HELP_PAGES] = {
     "Place Disk: ENTER\n"
     "Quit Game: Q\n",
 
-    "VISUAL GUIDE & TIPS\n\n"
-    "● Black Disk   ○ White Disk\n"
-    "Highlighted white cell = cursor position\n\n"
+    // After the legend, which names the glyphs this terminal shows.
+    "Highlighted cell = cursor position\n\n"
     "Tips:\n"
     "- Corners are powerful.\n"
     "- Edges are safer than center.\n"
@@ -45,6 +47,10 @@ constexpr const char* PAGES[HELP_PAGES] = {
 
 void drawHelpPage(int page) {
     std::cout << "========== KARVANE HELP ==========\n\n";
+    if (page == GUIDE_PAGE) {
+        std::cout << "VISUAL GUIDE & TIPS\n\n"
+                  << BLACK_GLYPH << " Black Disk   " << whiteDiskGlyph() << " White Disk\n";
+    }
     if (page >= 0 && page < HELP_PAGES) std::cout << PAGES[page];
     std::cout << "\n---------------------------------\n"
               << " ←  Prev   |   →  Next   |   q  Exit\n";

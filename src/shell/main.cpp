@@ -14,8 +14,8 @@ void seedRandom() {
 }
 
 int main() {
+    readColourSetting();  // before the terminal's start, which may ask for its background
     terminalStart();
-    readColourSetting();
     seedRandom();
     loadStatistics();
     showMenu();

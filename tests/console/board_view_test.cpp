@@ -11,6 +11,7 @@
 
 #include "rules/rules.h"
 #include "support/board_fixture.h"
+#include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
 
 namespace {
@@ -25,11 +26,11 @@ const std::string CURSOR = "\x1b[47m";
 // '*' (a hint) or ' ' per square, and the highlighted square.
 std::string expected4x4(const std::vector<std::string>& rows, int cursorRow = -1,
                         int cursorCol = -1) {
-    const auto content = [](char square) -> std::string {
+    const auto content = [](char square, bool lit) -> std::string {
         switch (square) {
-            case 'B': return "\x1b[30;1m●" + RESET;
-            case 'W': return "\x1b[37;1m○" + RESET;
-            case '*': return "\x1b[33m*" + RESET;
+            case 'B': return (lit ? ON_CURSOR_COLOUR : BLACK_DISK_COLOUR) + "●" + RESET;
+            case 'W': return (lit ? ON_CURSOR_COLOUR : "\x1b[37;1m") + "○" + RESET;
+            case '*': return (lit ? ON_CURSOR_COLOUR : "\x1b[33m") + "*" + RESET;
             default: return " ";
         }
     };
@@ -39,7 +40,7 @@ std::string expected4x4(const std::vector<std::string>& rows, int cursorRow = -1
         out += CYAN + std::to_string(r) + " │" + RESET;
         for (int c = 0; c < 4; ++c) {
             const bool lit = r == cursorRow && c == cursorCol;
-            out += (lit ? CURSOR : "") + " " + content(rows[r][c]) + (lit ? RESET : "") + " ";
+            out += (lit ? CURSOR : "") + " " + content(rows[r][c], lit) + (lit ? RESET : "") + " ";
             if (c < 3) out += CYAN + "│" + RESET;
         }
         out += CYAN + "│\n" + RESET;
@@ -159,7 +160,7 @@ TEST(BoardView, CursorHighlightsLeadingSpaceAndContentOnly) {
     const std::string blank = draw(term, opening(4), 0, 0);
     EXPECT_NE(blank.find(CURSOR + "  " + RESET + " " + CYAN + "│"), std::string::npos);
     const std::string disk = draw(term, opening(4), 1, 2);
-    EXPECT_NE(disk.find(CURSOR + " \x1b[30;1m●" + RESET + RESET + " "), std::string::npos);
+    EXPECT_NE(disk.find(CURSOR + " \x1b[30m●" + RESET + RESET + " "), std::string::npos);
 }
 
 TEST(BoardView, TenByTenTakesTwentyTwoRows) {

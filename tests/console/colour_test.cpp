@@ -11,6 +11,7 @@
 #include "console/board_view.h"
 #include "console/console.h"
 #include "records/statistics.h"
+#include "shell/help.h"
 #include "shell/menu.h"
 #include "support/board_fixture.h"
 #include "support/scripted_terminal.h"
@@ -49,25 +50,38 @@ std::vector<std::string> colourParameters(const std::string& text) {
     return found;
 }
 
-void setVariable(const char* value) {
+// Sets (or, with null, unsets) an environment variable.
+void setVariable(const char* name, const char* value) {
 #ifdef _WIN32
-    _putenv_s("NO_COLOR", value == nullptr ? "" : value);
+    _putenv_s(name, value == nullptr ? "" : value);
 #else
     if (value == nullptr) {
-        unsetenv("NO_COLOR");
+        unsetenv(name);
     } else {
-        setenv("NO_COLOR", value, 1);
+        setenv(name, value, 1);
     }
 #endif
 }
 
+// The environment the game starts in: NO_COLOR, TERM and COLORFGBG, read as
+// the game reads them at start; put back as it was after the test.
+struct Environment {
+    Environment(const char* noColour, const char* term, const char* colourFgBg) {
+        set(noColour, term, colourFgBg);
+    }
+    ~Environment() { set(nullptr, "xterm-256color", nullptr); }
+    static void set(const char* noColour, const char* term, const char* colourFgBg) {
+        setVariable("NO_COLOR", noColour);
+        setVariable("TERM", term);
+        setVariable("COLORFGBG", colourFgBg);
+        readColourSetting();
+    }
+};
+
 class NoColour : public ::testing::Test {
 protected:
-    void SetUp() override {
-        loadStatistics();
-        setColoursOn(false);
-    }
-    void TearDown() override { setColoursOn(true); }
+    void SetUp() override { loadStatistics(); }
+    Environment environment{"1", "xterm-256color", nullptr};
     TempDir dir;
 };
 
@@ -82,13 +96,84 @@ TEST(ColourSetting, NoColorSetAndNotEmptyTurnsColourOff) {
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
-        setColoursOn(!c.colours);
-        setVariable(c.value);
-        readColourSetting();
-        EXPECT_EQ(coloursOn(), c.colours);
+        Environment environment(c.value, "xterm-256color", "0;15");
+        EXPECT_EQ(std::string(palette().frame).empty(), !c.colours);
+        EXPECT_EQ(backgroundWorthAsking(), c.colours);
+        // Nothing the terminal answers brings colour back.
+        takeBackgroundAnswer("11;rgb:0000/0000/0000");
+        EXPECT_EQ(std::string(palette().highlight), c.colours ? "\x1b[47m" : REVERSE);
     }
-    setVariable(nullptr);
-    setColoursOn(true);
+}
+
+// The background: COLORFGBG from the start, the terminal's answer over it,
+// the Linux console dark whatever is said.
+TEST(ColourSetting, TheBackgroundChoosesThePalette) {
+    const std::string WHITE_BACKGROUND = "\x1b[47m";
+    const std::string BLACK_BACKGROUND = "\x1b[40m";
+    struct Case {
+        const char* term;
+        const char* colourFgBg;
+        const char* answer;  // null: none
+        const std::string& highlight;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"xterm", nullptr, nullptr, WHITE_BACKGROUND, false},
+        {"xterm", "0;15", nullptr, BLACK_BACKGROUND, false},
+        {"xterm", "0;default;7", nullptr, BLACK_BACKGROUND, false},
+        {"xterm", "15;0", nullptr, WHITE_BACKGROUND, false},
+        {"xterm", "15;8", nullptr, WHITE_BACKGROUND, false},
+        {"xterm", "0;default", nullptr, WHITE_BACKGROUND, false},
+        {"xterm", "15", nullptr, WHITE_BACKGROUND, false},
+        {"xterm", nullptr, "11;rgb:ffff/ffff/ffff", BLACK_BACKGROUND, true},
+        {"xterm", nullptr, "11;rgb:fd/f6/e3", BLACK_BACKGROUND, true},
+        {"xterm", nullptr, "11;rgb:e/e/e", BLACK_BACKGROUND, true},
+        {"xterm", nullptr, "11;rgb:eee/eee/eec", BLACK_BACKGROUND, true},
+        {"xterm", nullptr, "11;rgb:2e2e/3434/3636", WHITE_BACKGROUND, false},
+        {"xterm", nullptr, "11;rgb:b9b9/b9b9/b9b9", WHITE_BACKGROUND, false},  // luminance 0.49
+        {"xterm", nullptr, "11;rgb:c0c0/c0c0/c0c0", BLACK_BACKGROUND, true},   // 0.53
+        {"xterm", "0;15", "11;rgb:0000/0000/0000", WHITE_BACKGROUND, true},
+        {"xterm", "0;15", "11;rgb:ffff/ffff/ffff", BLACK_BACKGROUND, false},
+        // Not a colour: nothing changes.
+        {"xterm", nullptr, "11;rgb:fffff/ffff/ffff", WHITE_BACKGROUND, false},
+        {"xterm", nullptr, "11;rgb:ffff/ffff", WHITE_BACKGROUND, false},
+        {"xterm", nullptr, "11;rgb:ffff/ffff/ffff/", WHITE_BACKGROUND, false},
+        {"xterm", nullptr, "11;rgb:ffff/gggg/ffff", WHITE_BACKGROUND, false},
+        {"xterm", nullptr, "11;rgba:ffff/ffff/ffff/ffff", WHITE_BACKGROUND, false},
+        {"xterm", nullptr, "10;rgb:ffff/ffff/ffff", WHITE_BACKGROUND, false},
+        {"xterm", "0;15", "11;rgb:/ffff/ffff", BLACK_BACKGROUND, false},
+        {"linux", "0;15", "11;rgb:ffff/ffff/ffff", WHITE_BACKGROUND, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " " + (c.colourFgBg ? c.colourFgBg : "-") + " " +
+                     (c.answer ? c.answer : "-"));
+        Environment environment(nullptr, c.term, c.colourFgBg);
+        bool changed = false;
+        if (c.answer != nullptr) changed = takeBackgroundAnswer(c.answer);
+        EXPECT_EQ(palette().highlight, c.highlight);
+        EXPECT_EQ(changed, c.changed);
+    }
+}
+
+// The Linux console: the White disk in a glyph its fonts have, everywhere
+// it is shown, and its own 16 colours.
+TEST(ColourSetting, TheLinuxConsoleHasItsOwnWhiteDiskAndColours) {
+    for (const char* noColour : {static_cast<const char*>(nullptr), "1"}) {
+        SCOPED_TRACE(noColour == nullptr ? "colour" : "NO_COLOR");
+        Environment environment(noColour, "linux", nullptr);
+        EXPECT_FALSE(backgroundWorthAsking());
+        ScriptedTerminal term;
+        drawBoard(opening(4, false), -1, -1);
+        const std::string board = term.takeOutput();
+        EXPECT_EQ(board.find("○"), std::string::npos);
+        EXPECT_NE(board.find("o" + RESET + " "), std::string::npos);
+        drawHelpPage(4);
+        EXPECT_NE(term.takeOutput().find("● Black Disk   o White Disk\n"), std::string::npos);
+        for (const std::string& p : colourParameters(board + palette().blackDisk +
+                                                     palette().rank[0] + palette().rank[2])) {
+            EXPECT_EQ(p.find("38;5"), std::string::npos) << p;
+        }
+    }
 }
 
 TEST_F(NoColour, TheBoardMarksByShapeAndReverseVideo) {

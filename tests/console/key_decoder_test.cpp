@@ -38,7 +38,14 @@ constexpr int SPLIT = -11;   // the bytes after it arrive a moment later: a 0 ms
                              // read misses them, any longer wait gets them
 constexpr int REDRAW = -12;  // the window changed: reported by the next read
                              // that waits without end; timed reads time out
+constexpr int LAG = -13;     // the bytes after it come after LAG_MS: a shorter
+                             // wait misses them, a longer one gets them
+constexpr int LAG_MS = 100;
 constexpr int REDRAW_CODE = 256;
+// What decodeAll records for what is not a key.
+constexpr int ENDED = -1;
+constexpr int BACKGROUND = -20;  // an ESC ] answer; its text goes to the replies
+constexpr int ATTRIBUTES = -21;  // a device attributes answer
 
 // One piece of an input: bytes that arrive together, or a marker.
 struct Piece {
@@ -68,25 +75,28 @@ ByteScript script(const std::vector<Piece>& pieces) {
 
 // Handles the marker at the front, if any: true when the read ends there
 // with `result`.
-bool atMarker(ByteScript& s, int waitMs, int& result) {
+bool atMarker(ByteScript& s, int waitMs, ByteRead& result) {
     const int item = s.items[s.next];
-    if (item == PAUSE || item == SPLIT) {
+    if (item == PAUSE || item == SPLIT || item == LAG) {
         ++s.next;
-        const bool missed = item == PAUSE ? waitMs != WAIT_FOREVER : waitMs == 0;
-        result = BYTE_TIMEOUT;
+        const bool missed = item == PAUSE ? waitMs != WAIT_FOREVER
+                            : item == LAG ? waitMs != WAIT_FOREVER && waitMs < LAG_MS
+                                          : waitMs == 0;
+        result = ByteRead::none(ReadOutcome::TIMED_OUT);
         return missed;
     }
     if (item == REDRAW) {
-        result = waitMs == WAIT_FOREVER ? BYTE_REDRAW : BYTE_TIMEOUT;
+        result =
+            ByteRead::none(waitMs == WAIT_FOREVER ? ReadOutcome::REDRAW : ReadOutcome::TIMED_OUT);
         if (waitMs == WAIT_FOREVER) ++s.next;
         return true;
     }
     return false;
 }
 
-int readScripted(void* context, char* into, int capacity, int waitMs) {
+ByteRead readScripted(void* context, char* into, int capacity, int waitMs) {
     ByteScript& s = *static_cast<ByteScript*>(context);
-    int result = 0;
+    ByteRead result = ByteRead::none(ReadOutcome::ENDED);
     while (s.next < s.items.size() && s.items[s.next] < 0) {
         if (atMarker(s, waitMs, result)) return result;
     }
@@ -94,20 +104,38 @@ int readScripted(void* context, char* into, int capacity, int waitMs) {
     while (count < capacity && s.next < s.items.size() && s.items[s.next] >= 0) {
         into[count++] = static_cast<char>(s.items[s.next++]);
     }
-    if (count == 0) return BYTE_END;
+    if (count == 0) return ByteRead::none(ReadOutcome::ENDED);
     ++s.reads;
-    return count;
+    return ByteRead::bytes(count);
 }
 
-// Every code up to and including INPUT_ENDED (bounded, so a decoder that never
-// ends fails instead of hanging).
-std::vector<int> decodeAll(ByteScript s) {
-    KeyDecoder decoder;
-    std::vector<int> codes;
-    for (int i = 0; i < 64; ++i) {
-        codes.push_back(decodeKey(decoder, readScripted, &s));
-        if (codes.back() == INPUT_ENDED) break;
+// What decodeAll records for one decodeKey call.
+int recorded(const DecodedKey& found, const KeyDecoder& decoder,
+             std::vector<std::string>& replies) {
+    switch (found.what) {
+        case Decoded::KEY: return found.code;
+        case Decoded::REDRAW: return REDRAW_CODE;
+        case Decoded::REPLY:
+            if (decoder.reply.kind == TerminalReply::ATTRIBUTES) return ATTRIBUTES;
+            replies.push_back(decoder.reply.text);
+            return BACKGROUND;
+        default: return ENDED;
     }
+}
+
+// Every code up to and including ENDED (bounded, so a decoder that never
+// ends fails instead of hanging); the texts of the answers go to `replies`.
+std::vector<int> decodeAll(ByteScript s, std::vector<std::string>* replies = nullptr,
+                           bool repliesDue = false) {
+    KeyDecoder decoder;
+    decoder.repliesDue = repliesDue;
+    std::vector<int> codes;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 64; ++i) {
+        codes.push_back(recorded(decodeKey(decoder, readScripted, &s), decoder, texts));
+        if (codes.back() == ENDED) break;
+    }
+    if (replies != nullptr) *replies = texts;
     return codes;
 }
 
@@ -117,9 +145,9 @@ std::string show(const std::vector<int>& codes) {
     return text;
 }
 
-// `expected` does not list the final INPUT_ENDED; UNUSED matches any unused code.
+// `expected` does not list the final ENDED; UNUSED matches any unused code.
 void expectCodes(const std::vector<int>& got, std::vector<int> expected) {
-    expected.push_back(INPUT_ENDED);
+    expected.push_back(ENDED);
     bool same = got.size() == expected.size();
     for (std::size_t i = 0; same && i < got.size(); ++i) {
         same = expected[i] == UNUSED ? isUnusedCode(got[i]) : got[i] == expected[i];
@@ -208,6 +236,27 @@ const std::vector<Case>& decodingTable() {
         {"redraw", {REDRAW}, {REDRAW_CODE}},
         {"redraw between keys", {"a", REDRAW, "b"}, {'a', REDRAW_CODE, 'b'}},
         {"redraw after a lone Esc", {"\x1b", REDRAW, "a"}, {ESCAPE, REDRAW_CODE, 'a'}},
+        // The terminal's answers are never keys, however they are split.
+        {"background, ST", {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\"}, {BACKGROUND}},
+        {"background, BEL, then keys",
+         {"\x1b]11;rgb:0/0/0\x07"
+          "da"},
+         {BACKGROUND, 'd', 'a'}},
+        {"attributes", {"\x1b[?62;22c"}, {ATTRIBUTES}},
+        {"both, then a key", {"\x1b]11;rgb:a/d/d\x07\x1b[?6cw"}, {BACKGROUND, ATTRIBUTES, 'w'}},
+        {"background split by pauses",
+         {"\x1b]11;rgb:ff", PAUSE, "ff/ad/da", PAUSE, "\x1b", PAUSE, "\\", "s"},
+         {BACKGROUND, 's'}},
+        {"attributes split by a pause", {"\x1b[?", PAUSE, "1;2", PAUSE, "c"}, {ATTRIBUTES}},
+        {"a redraw inside an answer",
+         {"\x1b]11;rgb:", REDRAW, "0/0/0\x07"},
+         {REDRAW_CODE, BACKGROUND}},
+        {"another private answer is dropped", {"\x1b[?1;2$yq"}, {'q'}},
+        {"an answer cut by Enter", {"\x1b]11;rgb\ra"}, {ENTER, 'a'}},
+        {"an answer cut by an arrow", {"\x1b]11;x\x1b[A"}, {PREFIX, UP}},
+        {"an answer cut by a lone Esc", {"\x1b]11;x\x1b", PAUSE, "d"}, {ESCAPE, 'd'}},
+        {"an answer cut by the end", {"\x1b]11;rgb:"}, {}},
+        {"a lone Esc, then ] typed later", {"\x1b", PAUSE, "]d"}, {ESCAPE, ']', 'd'}},
     };
     return cases;
 }
@@ -248,22 +297,66 @@ TEST(KeyDecoder, BytesAfterAKeyWaitForTheNextReadOrTheHandOff) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
         ByteScript s = script({c.input});
         KeyDecoder decoder;
-        for (int i = 0; i < c.keysDecoded; ++i) decodeKey(decoder, readScripted, &s);
+        for (int i = 0; i < c.keysDecoded; ++i) decodeKey(decoder, readScripted, &s, WAIT_FOREVER);
         EXPECT_EQ(s.reads, 1);
         EXPECT_EQ(takeUndecodedBytes(decoder), c.handedOff);
         EXPECT_EQ(takeUndecodedBytes(decoder), "");
     }
 }
 
+TEST(KeyDecoder, KeepsTheAnswersText) {
+    std::vector<std::string> replies;
+    const std::string longAnswer = "11;" + std::string(200, 'f');
+    decodeAll(script({"\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b]", longAnswer, "\x07"}), &replies);
+    EXPECT_EQ(replies, (std::vector<std::string>{"11;rgb:ffff/ffff/ffff",
+                                                 longAnswer.substr(0, MAX_REPLY_SIZE)}));
+}
+
+// While the answers are due, the ESC that begins one may lag behind its
+// rest longer than a key's sequence would.
+TEST(KeyDecoder, WhileAnswersAreDueAnEscWaitsLonger) {
+    const ByteScript lagging = script({"\x1b", LAG, "]11;rgb:0/0/0\x07", "\x1b[", LAG, "?6c"});
+    expectCodes(decodeAll(lagging, nullptr, true), {BACKGROUND, ATTRIBUTES});
+    expectCodes(decodeAll(lagging), {ESCAPE, ']', '1', '1', ';', 'r',    'g',    'b', ':', '0',
+                                     '/',    '0', '/', '0', 7,   PREFIX, UNUSED, '?', '6', 'c'});
+}
+
+// A key's bytes are told, so a key typed before a line read can go to it.
+TEST(KeyDecoder, TellsTheBytesOfTheLastKey) {
+    ByteScript s = script({"\x1b]11;rgb:0/0/0\x07\x1b[1;5Ax"});
+    KeyDecoder decoder;
+    EXPECT_EQ(decodeKey(decoder, readScripted, &s).what, Decoded::REPLY);
+    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, PREFIX);
+    EXPECT_EQ(decoder.keyBytes, "\x1b[1;5A");
+    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, UP);
+    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, 'x');
+    EXPECT_EQ(decoder.keyBytes, "x");
+}
+
+// A console's own key read gives a cursor key as its two codes: the prefix
+// byte takes the next one as its code, and an ESC there still begins an
+// answer, taken out whole.
+TEST(KeyDecoder, FromAConsolesKeyReadAPrefixByteTakesItsCode) {
+    ByteScript s = script({"\xe0H", "\x1b]11;rgb:0/0/0\x07", std::string(1, '\0') + "Ma"});
+    KeyDecoder decoder;
+    decoder.pairsFromSource = true;
+    std::vector<int> codes;
+    std::vector<std::string> replies;
+    for (int i = 0; i < 16 && (codes.empty() || codes.back() != ENDED); ++i) {
+        codes.push_back(recorded(decodeKey(decoder, readScripted, &s), decoder, replies));
+    }
+    expectCodes(codes, {PREFIX, UP, BACKGROUND, 0, RIGHT, 'a'});
+}
+
 TEST(KeyDecoder, StaysEndedAfterTheEnd) {
     for (const char* input : {"", "\x1b", "\x1b[1"}) {
         ByteScript s = script({input});
         KeyDecoder decoder;
-        int code = 0;
-        for (int i = 0; i < 8 && code != INPUT_ENDED; ++i)
-            code = decodeKey(decoder, readScripted, &s);
-        ASSERT_EQ(code, INPUT_ENDED) << input;
-        EXPECT_EQ(decodeKey(decoder, readScripted, &s), INPUT_ENDED) << input;
+        Decoded what = Decoded::KEY;
+        for (int i = 0; i < 8 && what != Decoded::ENDED; ++i)
+            what = decodeKey(decoder, readScripted, &s).what;
+        ASSERT_EQ(what, Decoded::ENDED) << input;
+        EXPECT_EQ(decodeKey(decoder, readScripted, &s).what, Decoded::ENDED) << input;
     }
 }
 

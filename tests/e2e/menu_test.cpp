@@ -52,7 +52,7 @@ std::string afterBanner(const std::string& frame) {
     std::size_t at = 0;
     int width = -1;
     for (int line = 0; line < 6; ++line) {
-        const std::string open = "\x1b[1;34m";
+        const std::string open = TITLE_COLOUR;
         const std::string close = "\x1b[0m\r\n";
         EXPECT_EQ(frame.compare(at, open.size(), open), 0) << "banner line " << line;
         const std::size_t end = frame.find(close, at);
@@ -76,7 +76,8 @@ std::string afterBanner(const std::string& frame) {
 TEST(E2eMenu, StartWritesTheMenuExactlyInKeyMode) {
     PtySession session;
     const std::string start = session.readUntil(menuDrawn());
-    const std::string prefix = ENTER_ALTERNATE + CLEAR + HIDE_CURSOR + CLEAR;
+    const std::string prefix =
+        std::string(ENTER_ALTERNATE) + "\x1b]11;?\x1b\\" + "\x1b[c" + CLEAR + HIDE_CURSOR + CLEAR;
     ASSERT_EQ(start.substr(0, prefix.size()), prefix);
     EXPECT_EQ(afterBanner(start.substr(prefix.size())), entries(0));
 

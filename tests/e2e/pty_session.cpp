@@ -65,10 +65,25 @@ void writeAll(int fd, const char* bytes, std::size_t size) {
 
 // ---- In the forked processes: async-signal-safe calls only -----------------
 
+// The environment the game starts in, the same wherever the tests run.
+void setEnvironment(const SessionEnvironment& environment) {
+    const std::pair<const char*, const char*> variables[] = {{"TERM", environment.term},
+                                                             {"NO_COLOR", environment.noColour},
+                                                             {"COLORFGBG", environment.colourFgBg}};
+    for (const auto& [name, value] : variables) {
+        if (value == nullptr) {
+            unsetenv(name);
+        } else {
+            setenv(name, value, 1);
+        }
+    }
+}
+
 // The game's side of the fork: its own process group in the foreground, the
 // working directory, then a wait for the parent's go before the exec, so the
 // parent reads the terminal's modes before the game can change them.
 [[noreturn]] void becomeGame(const char* dir, int goFd, const SessionOptions& options) {
+    setEnvironment(options.environment);
     // A test may end the game by SIGQUIT; it leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -172,7 +187,10 @@ bool sameModes(const termios& a, const termios& b) {
 
 // ---- PtySession -----------------------------------------------------------------
 
-PtySession::PtySession(int rows, int cols, const SessionOptions& options) : dir(makeTempDir()) {
+PtySession::PtySession(int rows, int cols, const SessionOptions& options)
+    : dir(makeTempDir()),
+      background(options.background),
+      answersAttributes(options.answersAttributes) {
     for (const auto& [name, contents] : options.files) {
         std::ofstream(dir + "/" + name, std::ios::binary) << contents;
     }
@@ -323,7 +341,34 @@ bool PtySession::readSome(int waitMs) {
         return false;
     }
     output.append(buffer, static_cast<std::size_t>(n));
+    answerQuestions();
     return true;
+}
+
+// Answers the game's questions as a terminal does, as soon as they are read:
+// the background (if this terminal answers it), then the device attributes.
+void PtySession::answerQuestions() {
+    static const std::string BACKGROUND_QUESTION = "\x1b]11;?\x1b\\";
+    static const std::string ATTRIBUTES_QUESTION = "\x1b[c";
+    for (;;) {
+        const std::size_t backgroundAt = output.find(BACKGROUND_QUESTION, asked);
+        const std::size_t attributesAt = output.find(ATTRIBUTES_QUESTION, asked);
+        const std::size_t first = std::min(backgroundAt, attributesAt);
+        if (first == std::string::npos) break;
+        if (first == backgroundAt) {
+            ++backgroundQuestions;
+            if (background != nullptr) answerBackground(background);
+            asked = backgroundAt + BACKGROUND_QUESTION.size();
+        } else {
+            ++attributesQuestions;
+            if (answersAttributes) send("\x1b[?62;22c");
+            asked = attributesAt + ATTRIBUTES_QUESTION.size();
+        }
+    }
+}
+
+void PtySession::answerBackground(std::string_view colour) {
+    send("\x1b]11;" + std::string(colour) + "\x1b\\");
 }
 
 std::string PtySession::readUntil(std::string_view text) {
@@ -440,6 +485,7 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     }
     const pid_t child = fork();
     if (child == 0) {
+        setEnvironment(SessionEnvironment{});
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         if (chdir(dir.c_str()) != 0) _exit(126);

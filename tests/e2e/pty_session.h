@@ -42,6 +42,18 @@ constexpr bool PRELOAD_APPLIES = true;
 #endif
 constexpr const char* NO_PRELOAD = "LD_PRELOAD does not apply on this system";
 
+// What the test terminal answers when the game asks for its background.
+constexpr const char* LIGHT_BACKGROUND = "rgb:ffff/ffff/ffff";
+constexpr const char* DARK_BACKGROUND = "rgb:0000/0000/0000";
+
+// The environment the game starts in: these, and no NO_COLOR or COLORFGBG
+// unless given, whatever the tests run in.
+struct SessionEnvironment {
+    const char* term = "xterm-256color";
+    const char* noColour = nullptr;    // NO_COLOR
+    const char* colourFgBg = nullptr;  // COLORFGBG
+};
+
 // What a session may set up besides its size.
 struct SessionOptions {
     // Files (name, contents) in the game's working directory at start.
@@ -49,6 +61,12 @@ struct SessionOptions {
     bool outputToClosedPipe = false;  // standard output: a pipe nobody reads any more
     const char* preload = nullptr;    // a library loaded into the game
     bool inputClosed = false;         // started with standard input closed
+    SessionEnvironment environment{};
+    // The terminal's answer to the background question ("rgb:R/G/B"), or
+    // null: it does not answer that one. It answers the device attributes
+    // question, as every terminal does, unless told not to.
+    const char* background = nullptr;
+    bool answersAttributes = true;
 };
 
 // How a test stops the terminal's output, as a person or a program can.
@@ -85,6 +103,10 @@ struct PtySession {
     // session gives up at once.
     std::string readUntil(std::string_view text);
 
+    // Sends, as the terminal does, its answer to the background question,
+    // with `colour` ("rgb:R/G/B") as its text.
+    void answerBackground(std::string_view colour);
+
     // The terminal's modes now, as the game has set them.
     termios modes() const;
     // Sets the terminal's modes, as a shell does for its own prompt.
@@ -116,9 +138,14 @@ struct PtySession {
     std::size_t seen = 0;  // how much of `output` readUntil has returned
     bool broken = false;   // a wait has failed
 
+    // The questions the game has asked the terminal so far.
+    int backgroundQuestions = 0;
+    int attributesQuestions = 0;
+
 private:
     int openTerminal(int flags);
     bool readSome(int waitMs);
+    void answerQuestions();
     void drain();
 
     int master = -1;
@@ -126,6 +153,9 @@ private:
     pid_t shell = -1;
     bool ended = false;  // the game's end has been reported
     bool gone = false;   // the terminal has reported that nobody uses it
+    const char* background = nullptr;
+    bool answersAttributes = true;
+    std::size_t asked = 0;  // how much of `output` has been searched for questions
 };
 
 // A run with standard input and output connected to pipes.

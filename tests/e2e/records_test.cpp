@@ -20,6 +20,7 @@
 #include "journey.h"
 #include "pty_session.h"
 #include "rules/rules.h"
+#include "screen_model.h"
 #include "support/board_fixture.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +160,63 @@ TEST(E2eRecords, TheFolderStaysLockedUntilTheTableIsReplaced) {
     session.readUntil(RECORDED_PROMPT);
     EXPECT_NE(session.file("stats.txt").find("Ann "), std::string::npos);
     leaveResult(session);
+}
+
+// The first row of `screen` that holds `text`; -1 when none does.
+int rowHolding(const ScreenModel& screen, const std::string& text) {
+    for (int row = 0; row < screen.height; ++row) {
+        if (screen.row(row).find(text) != std::string::npos) return row;
+    }
+    return -1;
+}
+
+// A game that ends while another window records its own waits for it, says
+// so on the row below the result, and once the other is done records the
+// game and shows its result screen as it always does, the line gone.
+TEST(E2eRecords, AGameEndingWhileAnotherRecordsWaitsAndSaysSo) {
+    const std::string waiting = "Waiting for another window to finish recording its game...";
+    PtySession session(30, 80);
+    ScreenModel screen(30, 80);
+    session.readUntil(menuDrawn());
+    const int folder = open(session.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    playQuickGame(session, "Ann", "Bob");
+    session.readUntil(waiting);
+    screen.update(session);
+    const int status = rowHolding(screen, "Game Over!");
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(screen.row(status + 3), waiting);
+    EXPECT_FALSE(session.hasFile("stats.txt"));
+    EXPECT_EQ(session.file("game_history.txt"), "");
+
+    flock(folder, LOCK_UN);
+    close(folder);
+    session.readUntil(RECORDED_PROMPT);
+    screen.update(session);
+    EXPECT_EQ(screen.row(status + 3), "Press any key to return to menu...");
+    EXPECT_EQ(rowHolding(screen, "Waiting"), -1);
+    EXPECT_NE(session.file("stats.txt").find("Ann "), std::string::npos);
+    leaveResult(session);
+}
+
+// Ctrl-C while the game waits for the lock ends it there, as anywhere, with
+// the terminal restored and nothing written.
+TEST(E2eRecords, CtrlCWhileWaitingForTheLockEndsTheGame) {
+    PtySession session(30, 80);
+    session.readUntil(menuDrawn());
+    const int folder = open(session.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    playQuickGame(session, "Ann", "Bob");
+    session.readUntil("Waiting for another window to finish recording its game...");
+    session.send("\x03");
+    const int status = session.waitForEnd();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
+    EXPECT_FALSE(session.hasFile("stats.txt"));
+    EXPECT_EQ(session.file("game_history.txt"), "");
+    close(folder);
 }
 
 // A disk that fills during the record: the screen says so, and the log keeps

@@ -46,7 +46,8 @@ TEST(E2eSave, SavedGameResumesWithTheSideToMoveAndTheHints) {
     session.send(" ");
     const std::string frame = lastBoard(session.readUntil(turnLine("Bob", 'W')));
     // White may play (0,0), (0,2) and (2,0) here.
-    EXPECT_EQ(occurrences(frame, "\x1b[33m*"), 3u) << frame;
+    EXPECT_EQ(occurrences(frame, "\x1b[33m*") + occurrences(frame, ON_CURSOR_COLOUR + "*"), 3u)
+        << frame;
     EXPECT_EQ(occurrences(frame, "●"), 4u);
     EXPECT_EQ(occurrences(frame, "○"), 1u);
 

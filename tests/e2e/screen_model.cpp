@@ -59,6 +59,26 @@ std::string describe(const ScreenCell& cell) {
     return text.str();
 }
 
+// The colour a player sees. libvterm's palette holds only the sixteen: an
+// index above them is looked up in the terminal's own table.
+Rgb shownColour(VTerm* terminal, const TerminalColours& colours, VTermColor colour, bool foreground,
+                bool bold) {
+    // The pen took the default colours at the reset, before useColours.
+    if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return colours.foreground;
+    if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return colours.background;
+    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx >= 16) {
+        bool bright = false;
+        return colourAbove15(colours, colour.indexed.idx, bright);
+    }
+    // Bold brightens the first eight in a terminal that does so.
+    if (foreground && bold && colours.boldBright && VTERM_COLOR_IS_INDEXED(&colour) &&
+        colour.indexed.idx < 8) {
+        return colours.colours[colour.indexed.idx + 8];
+    }
+    vterm_screen_convert_color_to_rgb(vterm_obtain_screen(terminal), &colour);
+    return static_cast<Rgb>((colour.rgb.red << 16) | (colour.rgb.green << 8) | colour.rgb.blue);
+}
+
 }  // namespace
 
 bool operator==(const ScreenCell& a, const ScreenCell& b) {
@@ -126,6 +146,39 @@ void ScreenModel::resize(int rows, int cols) {
     height = rows;
     width = cols;
     vterm_set_size(terminal, rows, cols);
+}
+
+void ScreenModel::useColours(const TerminalColours& terminal) {
+    colours = &terminal;
+    VTermState* state = vterm_obtain_state(this->terminal);
+    const auto toVterm = [](Rgb c) {
+        VTermColor colour;
+        vterm_color_rgb(&colour, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                        static_cast<uint8_t>(c));
+        return colour;
+    };
+    for (int i = 0; i < 16; ++i) {
+        const VTermColor colour = toVterm(terminal.colours[i]);
+        vterm_state_set_palette_color(state, i, &colour);
+    }
+    const VTermColor foreground = toVterm(terminal.foreground);
+    const VTermColor background = toVterm(terminal.background);
+    vterm_state_set_default_colors(state, &foreground, &background);
+    vterm_state_set_bold_highbright(state, terminal.boldBright ? 1 : 0);
+}
+
+Rgb ScreenModel::shownForeground(int row, int col) const {
+    const VTermScreenCell raw = rawCell(terminal, row, col);
+    const bool bold = raw.attrs.bold != 0;
+    return raw.attrs.reverse != 0 ? shownColour(terminal, *colours, raw.bg, false, false)
+                                  : shownColour(terminal, *colours, raw.fg, true, bold);
+}
+
+Rgb ScreenModel::shownBackground(int row, int col) const {
+    const VTermScreenCell raw = rawCell(terminal, row, col);
+    const bool bold = raw.attrs.bold != 0;
+    return raw.attrs.reverse != 0 ? shownColour(terminal, *colours, raw.fg, true, bold)
+                                  : shownColour(terminal, *colours, raw.bg, false, false);
 }
 
 ScreenCell ScreenModel::cell(int row, int col) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "terminal_colours.h"
 
 struct VTerm;
 
@@ -45,6 +46,14 @@ struct ScreenModel {
     // Every row, top to bottom.
     std::vector<std::string> rows() const;
     ScreenCell cell(int row, int col) const;
+
+    // Shows colours as `terminal` does from now on: its sixteen, its
+    // default pair, its bold, its colours above 15.
+    void useColours(const TerminalColours& terminal);
+    // The colours of the glyph and of the background of the cell at (row,
+    // col), as the terminal given to useColours shows them.
+    Rgb shownForeground(int row, int col) const;
+    Rgb shownBackground(int row, int col) const;
     // Where the text cursor stands, from 0.
     int cursorRow() const;
     int cursorCol() const;
@@ -59,6 +68,7 @@ private:
     VTerm* terminal;
     std::size_t fed = 0;  // how much of the session's output is rendered
     ScreenModes modes;
+    const TerminalColours* colours = &XTERM_REVERSED;
 };
 
 bool operator==(const ScreenCell& a, const ScreenCell& b);

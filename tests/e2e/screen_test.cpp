@@ -18,11 +18,12 @@
 
 namespace {
 
-// Sets NO_COLOR for the game started in its scope.
-struct NoColorSet {
-    NoColorSet() { setenv("NO_COLOR", "1", 1); }
-    ~NoColorSet() { unsetenv("NO_COLOR"); }
-};
+// A game started with NO_COLOR set.
+SessionOptions noColour() {
+    SessionOptions options;
+    options.environment.noColour = "1";
+    return options;
+}
 
 class E2eScreen : public ::testing::TestWithParam<WindowSize> {
 protected:
@@ -42,9 +43,9 @@ TEST_P(E2eScreen, TheMenuShowsItsChoiceInColour) {
     EXPECT_EQ(chosen.foreground, BLACK);
     EXPECT_TRUE(chosen.bold);
     const ScreenCell other = screen.cell(12, 4);
-    EXPECT_EQ(other.foreground, BLUE);
+    EXPECT_EQ(other.foreground, TITLE_BLUE);
     EXPECT_EQ(other.background, -1);
-    EXPECT_EQ(screen.cell(0, 0).foreground, BLUE);
+    EXPECT_EQ(screen.cell(0, 0).foreground, TITLE_BLUE);
 
     session.send(DOWN);
     session.readUntil(menuEntry(1, true));
@@ -55,8 +56,7 @@ TEST_P(E2eScreen, TheMenuShowsItsChoiceInColour) {
 }
 
 TEST_P(E2eScreen, WithNoColorTheChoiceIsInReverseVideo) {
-    NoColorSet noColor;
-    PtySession session(rows(), cols());
+    PtySession session(rows(), cols(), noColour());
     ScreenModel screen(rows(), cols());
     session.readUntil("  Exit  ");
     screen.update(session);
@@ -74,9 +74,7 @@ TEST_P(E2eScreen, WithNoColorTheChoiceIsInReverseVideo) {
 TEST_P(E2eScreen, ABoardWithItsCursorAndTurnLine) {
     for (const bool noColour : {false, true}) {
         SCOPED_TRACE(noColour ? "NO_COLOR" : "colour");
-        if (noColour) setenv("NO_COLOR", "1", 1);
-        PtySession session(rows(), cols());
-        if (noColour) unsetenv("NO_COLOR");
+        PtySession session(rows(), cols(), noColour ? ::noColour() : SessionOptions{});
         ScreenModel screen(rows(), cols());
         const int n = boardSizeFor(rows());
         session.readUntil("  Exit  ");

@@ -20,7 +20,7 @@ inline void PrintTo(const WindowSize& size, std::ostream* out) {
 // Palette indexes of the colours the game writes.
 constexpr int WHITE = 7;
 constexpr int BLACK = 0;
-constexpr int BLUE = 4;
+constexpr int TITLE_BLUE = 69;  // of the 256, as a dark terminal gets it
 
 // `shown` padded with blank rows to a window of `rows`.
 std::vector<std::string> screenOf(std::vector<std::string> shown, int rows);

@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StoppedEnding{"CtrlSInterrupt", OutputStop::TYPED_CTRL_S, true, SIGINT},
                     StoppedEnding{"TcooffTerm", OutputStop::FLOW_OFF, false, SIGTERM},
                     StoppedEnding{"TcooffAtANamePrompt", OutputStop::FLOW_OFF, true, SIGHUP}),
-    [](const testing::TestParamInfo<StoppedEnding>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StoppedEnding>& instance) {
+        return std::string(instance.param.name);
+    });
 
 // Started with standard input closed, the program reads /dev/null in its
 // place: the end of input ends it at once, the terminal handed back.
@@ -257,7 +259,12 @@ TEST(E2eSuspend, ContinueAfterAnOutsideStopPutsKeyModeBack) {
 // Continued in the background (as `bg` does), the program must not touch the
 // terminal, or SIGTTOU would stop it again; brought to the front, it works.
 TEST(E2eSuspend, ContinueInTheBackgroundDoesNotStopTheProgram) {
-    PtySession session;
+    // A terminal that answers nothing: an answer waiting in the input would
+    // stop the program in the background at its read, as a key typed would,
+    // until the shell's fg continues it.
+    SessionOptions silent;
+    silent.answersAttributes = false;
+    PtySession session(30, 80, silent);
     session.readUntil(menuDrawn());
     kill(session.game, SIGSTOP);
     ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));

@@ -83,3 +83,35 @@ TEST(HistoryPages, PagesAtTwentyFourRowsAndDrawsAgainOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize keeps the record that headed the page in view, and the same window
+// shows the same page again: the last page at 24 rows (2 and 1) is the page
+// that holds record 2 at 40 rows (still 2 and 1) and at 30 (3 to 1), and the
+// last page again back at 24, where Left turns to 4 and 3.
+TEST(HistoryPages, AResizeKeepsTheFirstRecordInView) {
+    TempDir dir;
+    writeLog(12);
+    ScriptedTerminal term(24, 80);
+    for (int i = 0; i < 5; ++i) term.keys(rightKey());
+    term.resize(40, 100);
+    term.resize(30, 80);
+    term.resize(24, 80);
+    term.keys(leftKey());
+    term.keys({'q'});
+    gameHistory();
+    const std::vector<std::string> pages = pagesShown(term.output());
+    ASSERT_EQ(pages.size(), 10u);
+    EXPECT_EQ(recordsOn(pages[5]), (std::vector<int>{2, 1}));
+    EXPECT_NE(pages[5].find(pageLine(6, 6)), std::string::npos);
+    EXPECT_EQ(recordsOn(pages[6]), (std::vector<int>{2, 1}));  // 40 rows: five a page
+    EXPECT_NE(pages[6].find(pageLine(3, 3)), std::string::npos);
+    EXPECT_EQ(recordsOn(pages[7]), (std::vector<int>{3, 2, 1}));  // 30 rows: three a page
+    EXPECT_NE(pages[7].find(pageLine(4, 4)), std::string::npos);
+    EXPECT_EQ(recordsOn(pages[8]), (std::vector<int>{2, 1}));
+    EXPECT_NE(pages[8].find(pageLine(6, 6)), std::string::npos);
+    EXPECT_EQ(recordsOn(pages[9]), (std::vector<int>{4, 3}));
+}
+
+}  // namespace

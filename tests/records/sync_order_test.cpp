@@ -51,6 +51,8 @@ extern "C" int fsync(int fd) {
     return next(fd);
 }
 
+// The C library names its parameters with reserved names.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int rename(const char* from, const char* to) noexcept {
     static const auto next = real<int (*)(const char*, const char*)>("rename");
     if (trace != nullptr) trace->push_back("rename " + nameOf(from) + " " + nameOf(to));

@@ -43,7 +43,7 @@ const std::string PAGE_TEXTS[] = {
 
     "VISUAL GUIDE & TIPS\n\n"
     "● Black Disk   ○ White Disk\n"
-    "Highlighted white cell = cursor position\n\n"
+    "Highlighted cell = cursor position\n\n"
     "Tips:\n"
     "- Corners are powerful.\n"
     "- Edges are safer than center.\n"

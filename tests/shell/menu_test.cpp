@@ -31,7 +31,7 @@ std::string title() {
                                         "██╔══╝  ", "███████╗", "╚══════╝"};
     std::string text;
     for (int row = 0; row < 6; ++row) {
-        text += "\x1b[1;34m" + k[row] + a[row] + r[row] + v[row] + a[row] + n[row] + e[row] +
+        text += TITLE_COLOUR + k[row] + a[row] + r[row] + v[row] + a[row] + n[row] + e[row] +
                 "\x1b[0m\n";
     }
     return text + "\n";

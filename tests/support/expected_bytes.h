@@ -8,6 +8,13 @@
 // Clearing the screen: erase it all, then home the cursor.
 inline const std::string CLEAR = "\x1b[2J\x1b[H";
 
+// The colours that differ by the terminal's background, as a dark one (and
+// one that does not answer) gets them: the banner and unselected entries,
+// the Black disk, and a disk or marker on the board's cursor.
+inline const std::string TITLE_COLOUR = "\x1b[1;38;5;69m";
+inline const std::string BLACK_DISK_COLOUR = "\x1b[1;38;5;245m";
+inline const std::string ON_CURSOR_COLOUR = "\x1b[30m";
+
 // The main menu's entries, top to bottom.
 inline const char* const MENU_LABELS[] = {"New Game",     "Load Game",  "Help",
                                           "Game History", "Statistics", "Exit"};
@@ -17,6 +24,6 @@ inline const char* const MENU_LABELS[] = {"New Game",     "Load Game",  "Help",
 inline std::string menuEntry(int index, bool selected) {
     const std::string row = std::to_string(12 + index);
     return "\x1b[" + row + ";0H\x1b[2K\x1b[" + row + ";3H" +
-           (selected ? "\x1b[47m\x1b[30;1m" : "\x1b[1;34m") + "  " + MENU_LABELS[index] +
+           (selected ? "\x1b[47m\x1b[30;1m" : TITLE_COLOUR) + "  " + MENU_LABELS[index] +
            "  \x1b[0m";
 }

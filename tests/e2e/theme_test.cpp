@@ -1,0 +1,166 @@
+// The terminal's background, as the game learns it: it asks once at start
+// and draws at once; the answer, whenever it comes, sets the palette and
+// redraws the screen that waits, and no answer's byte ever acts as a key.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "journey.h"
+#include "pty_session.h"
+#include "screen_model.h"
+#include "screens.h"
+
+namespace {
+
+constexpr int ROWS = 30;
+constexpr int COLS = 80;
+constexpr const char* MENU_END = "  Exit  \x1b[0m";
+
+// Longer than a lone ESC waits for the rest of a sequence.
+constexpr int SPLIT_MS = 60;
+
+// Board square (r, c) of a 4 by 4 board on the screen: its glyph's cell.
+int squareRow(int r) {
+    return 2 + 2 * r;
+}
+int squareCol(int c) {
+    return 4 + 4 * c;
+}
+
+struct Answer {
+    const char* what;
+    const char* background;  // null: not answered
+    bool light;
+};
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << answer.what;
+}
+
+class E2eTheme : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(E2eTheme, TheAnswerChoosesThePalette) {
+    const Answer& answer = GetParam();
+    SessionOptions options;
+    options.background = answer.background;
+    PtySession session(ROWS, COLS, options);
+    ScreenModel screen(ROWS, COLS);
+    session.readUntil(MENU_END);
+    if (answer.light) session.readUntil(MENU_END);  // drawn again in the light palette
+    screen.update(session);
+    EXPECT_EQ(session.backgroundQuestions, 1);
+    EXPECT_EQ(session.attributesQuestions, 1);
+    EXPECT_EQ(screen.row(11), "    New Game");
+    EXPECT_EQ(screen.cell(11, 4).background, answer.light ? BLACK : WHITE);
+
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    screen.update(session);
+    const ScreenCell white = screen.cell(squareRow(1), squareCol(1));
+    ASSERT_EQ(white.text, "○");
+    EXPECT_EQ(white.foreground, answer.light ? BLACK : WHITE);
+    EXPECT_EQ(white.bold, !answer.light);
+    // The cursor: light glyphs on a dark cell, or the other way round.
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(0) - 1).background, answer.light ? BLACK : WHITE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, E2eTheme,
+                         ::testing::Values(Answer{"light", LIGHT_BACKGROUND, true},
+                                           Answer{"dark", DARK_BACKGROUND, false},
+                                           Answer{"none", nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// An answer that comes in the middle of a turn, in pieces farther apart than
+// a key's sequence would be, moves no cursor ("d" and "a" among its hex digits
+// are keys) and redraws the board in the palette it chose.
+TEST(E2eTheme, AnAnswerInTheMiddleOfATurnIsNoKey) {
+    PtySession session(ROWS, COLS);
+    ScreenModel screen(ROWS, COLS);
+    session.readUntil(MENU_END);
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    session.send(RIGHT);
+    session.readUntil(turnLine("Ann", 'B'));
+    for (const char* piece : {"\x1b]11;rgb:dd", "dd/dddd/aa", "aa\x1b", "\\"}) {
+        session.send(piece);
+        std::this_thread::sleep_for(std::chrono::milliseconds(SPLIT_MS));
+    }
+    session.readUntil(turnLine("Ann", 'B'));
+    screen.update(session);
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(1)).background, BLACK);  // light, at (0, 1)
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(0)).background, -1);
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(2)).background, -1);
+
+    session.send("d");
+    session.readUntil(turnLine("Ann", 'B'));
+    screen.update(session);
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(2)).background, BLACK);
+}
+
+// The device attributes answer does not end a "press any key" pause: the
+// Down that follows it leaves the leaderboard (its second code is no key to
+// the menu), and S then Enter open Load Game, not Help.
+TEST(E2eTheme, AnAttributesAnswerEndsNoPause) {
+    SessionOptions options;
+    options.files = {{"stats.txt", statsFile(2)}};
+    PtySession session(ROWS, COLS, options);
+    session.readUntil(MENU_END);
+    openEntry(session, 4);
+    session.readUntil("Press any key to return...");
+    session.send(std::string("\x1b[?62;22c") + DOWN + "s" + ENTER);
+    session.readUntil(onWire("No saved game found or save file is corrupted.\n"));
+}
+
+// COLORFGBG sets the background from the start, for a terminal that does not
+// answer the question.
+TEST(E2eTheme, ColorfgbgSetsTheBackgroundFromTheStart) {
+    SessionOptions options;
+    options.environment.colourFgBg = "0;15";
+    PtySession session(ROWS, COLS, options);
+    ScreenModel screen(ROWS, COLS);
+    session.readUntil(MENU_END);
+    screen.update(session);
+    EXPECT_EQ(screen.cell(11, 4).background, BLACK);
+}
+
+// Where the answer can change nothing, nothing is asked: the Linux console,
+// which shows its own White disk, and NO_COLOR.
+TEST(E2eTheme, NothingIsAskedWhereNothingCanChange) {
+    SessionOptions console;
+    console.environment.term = "linux";
+    SessionOptions noColour;
+    noColour.environment.noColour = "1";
+    for (const SessionOptions& options : {console, noColour}) {
+        SCOPED_TRACE(options.environment.term);
+        PtySession session(ROWS, COLS, options);
+        ScreenModel screen(ROWS, COLS);
+        session.readUntil(MENU_END);
+        startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+        screen.update(session);
+        EXPECT_EQ(session.backgroundQuestions + session.attributesQuestions, 0);
+        const bool onConsole = options.environment.noColour == nullptr;
+        EXPECT_EQ(screen.cell(squareRow(1), squareCol(1)).text, onConsole ? "o" : "○");
+    }
+}
+
+// A terminal that answers neither question still gets its game: the first
+// line read waits only a moment for the answer.
+TEST(E2eTheme, ATerminalThatAnswersNothingStillPlays) {
+    SessionOptions options;
+    options.answersAttributes = false;
+    PtySession session(ROWS, COLS, options);
+    session.readUntil(MENU_END);
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    EXPECT_EQ(session.attributesQuestions, 1);
+}
+
+// A pipe is asked nothing and gets the dark palette.
+TEST(E2eTheme, APipeGetsTheDarkPalette) {
+    const PipeRun run = runWithPipes("\x1b[A\r");
+    EXPECT_EQ(run.output.find("\x1b]11;"), std::string::npos);
+    EXPECT_NE(run.output.find(TITLE_COLOUR), std::string::npos);
+}
+
+}  // namespace
