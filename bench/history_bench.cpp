@@ -2,7 +2,8 @@
 // gigabyte of blank lines (a log with no record at all): the newest thousand
 // records are found, in bounded memory, and the first page drawn. The keys
 // and the screen are the scripted terminal's. The logs are built once, in a
-// temporary folder removed at the end; all four take about 2.3 GB.
+// temporary folder removed at the end; all four take about 2.3 GB, which the
+// output says before they are built.
 //
 //   karvane_history_bench [--logs=1e3,1e6,1e7,blank] [benchmark flags]
 //
@@ -95,9 +96,10 @@ bool parseLogs(const std::string& list) {
         log.name = item;
         if (item == "blank") {
             log.records = 0;
-        } else if (item.size() > 2 && item.compare(0, 2, "1e") == 0) {
+        } else if (item.size() == 3 && item.compare(0, 2, "1e") == 0 && item[2] >= '0' &&
+                   item[2] <= '9') {
             log.records = 1;
-            for (int i = std::stoi(item.substr(2)); i > 0; --i) log.records *= 10;
+            for (int i = item[2] - '0'; i > 0; --i) log.records *= 10;
         } else {
             return false;
         }
@@ -106,11 +108,21 @@ bool parseLogs(const std::string& list) {
     return !logs.empty();
 }
 
+// About 120 bytes a record; the blank log holds BLANK_BYTES.
+double gigabytesOf(const std::vector<Log>& chosen) {
+    double bytes = 0;
+    for (const Log& log : chosen) {
+        bytes += log.records == 0 ? static_cast<double>(BLANK_BYTES)
+                                  : 120.0 * static_cast<double>(log.records);
+    }
+    return bytes / 1e9;
+}
+
 void buildLogs() {
     std::random_device random;
     workspace.root = fs::temp_directory_path() / ("karvane-bench-" + std::to_string(random()));
-    std::printf("Building the logs in %s (all four together take about 2.3 GB)...\n",
-                workspace.root.c_str());
+    std::printf("Building the logs in %s: about %.1f GB (all four: about 2.3 GB)...\n",
+                workspace.root.c_str(), gigabytesOf(logs));
     for (Log& log : logs) {
         log.folder = workspace.root / log.name;
         fs::create_directories(log.folder);
@@ -201,7 +213,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!parseLogs(chosen)) {
-        std::fprintf(stderr, "--logs: a comma-separated list of 1eN (10^N records) and blank\n");
+        std::fprintf(
+            stderr,
+            "--logs: a comma-separated list of 1eN (10^N records, N from 0 to 9) and blank\n");
         return 2;
     }
     int restCount = static_cast<int>(rest.size());
