@@ -132,16 +132,13 @@ bool gameEndJourney(PtySession& session) {
 // under `runUnder` (with its trace written to `traceFile`) and with a file
 // size limit, then leaves by Exit.
 Outcome runPath(Path path, const std::vector<std::string>& runUnder, const std::string& traceFile,
-                long long fileSizeLimit = -1) {
+                long long fileSizeLimit = -1, const std::string& dir = "") {
     SessionOptions options;
+    options.sharedDir = dir;
     options.files.assign(OLD_FILES.begin(), OLD_FILES.end());
     options.runUnder = runUnder;
     options.fileSizeLimit = fileSizeLimit;
     options.mayEnd = true;
-    // A terminal that answers no question: an answer would come at its own
-    // moment, and the reads and redraws it brings would shift the count of
-    // the calls a fault is aimed by.
-    options.answersAttributes = false;
     PtySession session(30, 80, options);
     Outcome run;
     session.readUntil(menuDrawn());
@@ -291,18 +288,18 @@ void checkNotSplit(Path path, const Outcome& run, const Outcome& learned, const 
     EXPECT_EQ(logged, counted) << what << ": the game is in one file and not in the other";
 }
 
-// A folder of the test's own for the traces, removed afterwards.
-struct TraceFolder {
-    TraceFolder() {
+// A folder of the test's own (for traces, or a run's files), removed afterwards.
+struct ScratchFolder {
+    ScratchFolder() {
         std::string pattern = (fs::temp_directory_path() / "karvane-faults-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path = pattern;
     }
-    ~TraceFolder() {
+    ~ScratchFolder() {
         std::error_code ignored;
         if (!path.empty()) fs::remove_all(path, ignored);
     }
-    TraceFolder(const TraceFolder&) = delete;
-    TraceFolder& operator=(const TraceFolder&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
     std::string path;
 };
 
@@ -330,17 +327,23 @@ Outcome learn(Path path, const std::string& traceFile) {
     return run;
 }
 
-// The fault at `call`. The calls of its name are counted from the start, and
-// the keys' reads may come in another number of pieces: a fault that landed
-// on another call than the one learned is run again.
+// The fault at `call`, in a folder `dir`. The calls of its name are counted
+// from the start; a read is counted among the reads of its file only (-P),
+// since the terminal's keys and answers come in varying numbers of reads. A
+// fault that landed on another call than the one learned is run again.
 Outcome faultAt(Path path, const FileCall& call, const Fault& fault, const std::string& traceFile,
                 int& retried, const std::vector<std::string>& through = {}) {
+    const bool byFile = call.name == "read";
+    const int ordinal = byFile ? call.ordinalOnTarget : call.ordinal;
     const std::string inject =
-        "inject=" + call.name + ":" + fault.action + ":when=" + std::to_string(call.ordinal);
-    const std::vector<std::string> options = {"-e", "trace=" + call.name, "-e", inject};
+        "inject=" + call.name + ":" + fault.action + ":when=" + std::to_string(ordinal);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        Outcome run = runPath(path, underStrace(traceFile, options, through), traceFile);
-        if (nthCall(run.trace, run.dir, call.name, call.ordinal).target == call.target) return run;
+        const ScratchFolder dir;
+        std::vector<std::string> options = {"-e", "trace=" + call.name, "-e", inject};
+        if (byFile) options.insert(options.end(), {"-P", dir.path + "/" + call.target});
+        Outcome run =
+            runPath(path, underStrace(traceFile, options, through), traceFile, -1, dir.path);
+        if (nthCall(run.trace, run.dir, call.name, ordinal).target == call.target) return run;
         ++retried;
     }
     ADD_FAILURE() << "the fault never landed on " << call.line;
@@ -439,7 +442,7 @@ class FaultAtEachCall : public testing::TestWithParam<std::tuple<Path, Fault>> {
 TEST_P(FaultAtEachCall, LeavesEveryFileOldOrNewAndTellsEachFailure) {
     const auto& [path, fault] = GetParam();
     ASSERT_EQ(whyTracingFails(), "");
-    TraceFolder traces;
+    ScratchFolder traces;
     const std::string traceFile = traces.path + "/trace";
     const Outcome learned = learn(path, traceFile);
     const std::vector<FileCall> calls = callsOnFiles(learned.trace, learned.dir);
@@ -506,7 +509,7 @@ TEST(ShortAppendThenKill, LeavesNoTailThatTheNextRecordKeeps) {
     const std::size_t old = OLD_FILES.at(LOG).size();
     const std::string limit = std::to_string(old + (whole.files.at(LOG).size() - old) / 2);
     const std::vector<std::string> limited = {prlimit, "--fsize=" + limit + ":" + limit};
-    TraceFolder traces;
+    ScratchFolder traces;
     const std::string traceFile = traces.path + "/trace";
     const Outcome learned = runPath(
         Path::GAME_END, underStrace(traceFile, {"-e", "trace=%file,%desc"}, limited), traceFile);
@@ -590,7 +593,7 @@ void expectEveryGameCounted(const std::string& table) {
 
 TEST(SlowDisk, CopiesFinishingGamesAtOnceCountEveryGameInBothFiles) {
     ASSERT_EQ(whyTracingFails(), "");
-    TraceFolder folder;
+    ScratchFolder folder;
     const std::string table = afterCopiesPlayed(folder.path, TABLE);
     std::ifstream logFile(folder.path + "/" + LOG);
     std::ostringstream log;
@@ -607,7 +610,7 @@ TEST(SlowDisk, CopiesFinishingGamesAtOnceCountEveryGameInBothFiles) {
 // counts every one, the copies taking turns all the same.
 TEST(SlowDisk, CopiesWithNoLogToOpenCountEveryGameInTheTable) {
     ASSERT_EQ(whyTracingFails(), "");
-    TraceFolder folder;
+    ScratchFolder folder;
     fs::create_directory(folder.path + "/" + LOG);
     expectEveryGameCounted(afterCopiesPlayed(folder.path, TABLE));
 }

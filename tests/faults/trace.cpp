@@ -69,6 +69,7 @@ std::string targetOf(const std::string& arguments, const std::string& dir) {
 std::vector<FileCall> callsOnFiles(const std::string& trace, const std::string& dir) {
     std::vector<FileCall> calls;
     std::map<std::string, int> seen;
+    std::map<std::string, int> seenOnTarget;
     bool keysRead = false;
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
@@ -78,7 +79,9 @@ std::vector<FileCall> callsOnFiles(const std::string& trace, const std::string& 
         const int ordinal = ++seen[name];
         if (name == "read" && arguments.rfind("0<", 0) == 0) keysRead = true;
         const std::string target = targetOf(arguments, dir);
-        if (keysRead && !target.empty()) calls.push_back({name, ordinal, target, line});
+        if (target.empty()) continue;
+        const int onTarget = ++seenOnTarget[name + " " + target];
+        if (keysRead) calls.push_back({name, ordinal, target, line, onTarget});
     }
     return calls;
 }
@@ -91,7 +94,7 @@ FileCall nthCall(const std::string& trace, const std::string& dir, const std::st
         std::string called;
         std::string arguments;
         if (!splitCall(line, called, arguments) || called != name || ++seen < ordinal) continue;
-        return {name, ordinal, targetOf(arguments, dir), line};
+        return {name, ordinal, targetOf(arguments, dir), line, 0};
     }
     return {};
 }

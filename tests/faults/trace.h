@@ -7,10 +7,11 @@
 
 // One system call on the game's files, as strace -y printed it.
 struct FileCall {
-    std::string name;    // the system call: "write", "rename", ...
-    int ordinal = 0;     // 1 for the run's first call of that name, 2 for the next...
-    std::string target;  // the file or files it names, temporaries as "<file>~"
-    std::string line;    // the whole line, for a failure's message
+    std::string name;         // the system call: "write", "rename", ...
+    int ordinal = 0;          // 1 for the run's first call of that name, 2 for the next...
+    std::string target;       // the file or files it names, temporaries as "<file>~"
+    std::string line;         // the whole line, for a failure's message
+    int ordinalOnTarget = 0;  // counted as `ordinal`, among the calls on `target` only
 };
 
 // The calls in `trace` on files in `dir` (the game's working folder), made
