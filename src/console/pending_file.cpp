@@ -4,14 +4,6 @@
 #include <csignal>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#define unlinkPath _unlink
-#else
-#include <unistd.h>
-#define unlinkPath unlink
-#endif
-
 namespace {
 
 // A fixed buffer: a signal handler may neither allocate nor take a lock.
@@ -35,9 +27,9 @@ void clearPendingFile() {
     havePending = 0;
 }
 
-void removePendingFile() {
-    if (havePending == 0) return;
+const char* takePendingFile() {
+    if (havePending == 0) return nullptr;
     std::atomic_signal_fence(std::memory_order_acquire);
     havePending = 0;
-    unlinkPath(pendingPath);
+    return pendingPath;
 }

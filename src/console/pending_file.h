@@ -9,6 +9,7 @@ void notePendingFile(const char* path);
 // The temporary is complete and renamed, or already removed.
 void clearPendingFile();
 
-// Removes the noted temporary, if any. Async-signal-safe: the signal handlers
-// of the terminal seam call it.
-void removePendingFile();
+// The noted temporary, no longer noted, for the caller to remove; null when
+// there is none. Async-signal-safe: the signal handlers of the terminal seam
+// call it, and remove the file with the platform's own call.
+const char* takePendingFile();

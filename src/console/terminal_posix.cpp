@@ -53,8 +53,7 @@ TerminalState state;
 // Large enough for the biggest frame, so each frame leaves in one write.
 char outputBuffer[1 << 16];
 
-// The stack the ending signals are handled on, so that a crash on an
-// exhausted stack still restores the terminal.
+// The stack the ending signals are handled on (installEndingHandlers).
 alignas(16) char signalStack[1 << 16];
 
 constexpr int INPUT_FD = 0;
@@ -159,7 +158,7 @@ void askForRedraw() {
 // crash signal raised by a fault is delivered again when the faulting
 // instruction repeats, now with the default action.
 void onEndingSignal(int signal) {
-    removePendingFile();
+    if (const char* temporary = takePendingFile()) unlink(temporary);
     restartStoppedOutput();
     writeRaw(RESET);
     restoreTerminal();
@@ -222,12 +221,16 @@ void onResize(int) {
     askForRedraw();
 }
 
-// Every signal whose default action ends the process, but SIGKILL and
+// The crash signals: a fault raises them whatever the parent set, and ends
+// the program even where they were ignored, so they are always caught.
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+
+// Every other signal whose default action ends the process, but SIGKILL and
 // SIGSTOP, which cannot be caught, and SIGXFSZ, which is ignored (below).
 // Where the system has them, the real-time signals end it too.
 constexpr int ENDING_SIGNALS[] = {
-    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,   SIGABRT, SIGBUS, SIGFPE,
-    SIGILL,    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP,
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGUSR1,
+    SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
 #ifdef SIGEMT
     SIGEMT,
 #endif
@@ -242,22 +245,40 @@ constexpr int ENDING_SIGNALS[] = {
 #endif
 };
 
-void installSignalHandlers() {
+// A signal the program was started with ignored stays ignored: the parent
+// asked for that, as nohup does with SIGHUP, and a shell without job control
+// with SIGINT and SIGQUIT for a job in the background (and SIGTSTP, where
+// nobody could resume a stopped program).
+bool startedIgnored(int signal) {
+    struct sigaction inherited {};
+    return sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+}
+
+// On a stack of their own, so that a crash on an exhausted stack still
+// restores the terminal.
+void installEndingHandlers() {
     stack_t stack{};
     stack.ss_sp = signalStack;
     stack.ss_size = sizeof signalStack;
     const int onStack = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
-    for (const int signal : ENDING_SIGNALS) installHandler(signal, onEndingSignal, onStack);
+    for (const int signal : CRASH_SIGNALS) installHandler(signal, onEndingSignal, onStack);
+    for (const int signal : ENDING_SIGNALS) {
+        if (!startedIgnored(signal)) installHandler(signal, onEndingSignal, onStack);
+    }
 #ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-        installHandler(signal, onEndingSignal, onStack);
+        if (!startedIgnored(signal)) installHandler(signal, onEndingSignal, onStack);
     }
 #endif
+}
+
+void installSignalHandlers() {
+    installEndingHandlers();
     // A file size limit then fails the write with EFBIG instead of killing
     // the program part-way through a record: the record is cut back and the
     // failure told, as on a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
-    installSuspendHandler();
+    if (!startedIgnored(SIGTSTP)) installSuspendHandler();
     installHandler(SIGCONT, onContinue, SA_RESTART);
     if (state.outputIsTerminal && pipe(state.redrawPipe) == 0) {
         for (int fd : state.redrawPipe) {

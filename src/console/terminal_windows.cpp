@@ -95,7 +95,7 @@ void restoreAtExit() {
 // A save's temporary goes first; while the save still has it open, Windows
 // refuses the removal and the temporary stays, as after a crash.
 [[noreturn]] void endInterrupted() {
-    removePendingFile();
+    if (const char* temporary = takePendingFile()) _unlink(temporary);
     writeRaw(RESET);
     restoreConsole();
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "journey.h"
@@ -39,11 +40,20 @@ void PrintTo(const Ending& ending, std::ostream* out) {
     *out << ending.name;
 }
 
+// A terminal that answers none of the game's questions. A program that dies
+// at once leaves no time for an answer on its way: the terminal, restored to
+// echo, would print it after the bytes a test compares.
+SessionOptions silentTerminal() {
+    SessionOptions silent;
+    silent.answersAttributes = false;
+    return silent;
+}
+
 class E2eSignals : public testing::TestWithParam<Ending> {};
 
 TEST_P(E2eSignals, DiesOfTheSignalWithTheTerminalRestored) {
     const Ending& ending = GetParam();
-    PtySession session;
+    PtySession session(30, 80, silentTerminal());
     session.readUntil(menuDrawn());
     ASSERT_TRUE(inKeyMode(session.modes()));
 
@@ -79,12 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(instance.param.name);
     });
 
+class E2eSignalsOnAFullStack : public testing::TestWithParam<bool> {};
+
 // A crash on an exhausted stack, in the middle of a save: the handler has a
-// stack of its own, so the terminal is restored all the same.
-TEST(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
+// stack of its own, so the terminal is restored and the save's temporary
+// removed all the same. Also where the program was started with SIGSEGV
+// ignored, which a fault overrides.
+TEST_P(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
     if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = OVERFLOW_AT_RENAME;
+    if (GetParam()) options.ignoredSignals = {SIGSEGV};
     PtySession session(30, 80, options);
     session.readUntil(menuDrawn());
     startTwoPlayerGame(session, "Ann", "Bob", 4, false);
@@ -94,7 +109,47 @@ TEST(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     EXPECT_TRUE(sameModes(session.modes(), session.initial));
     EXPECT_NE(session.output.find(SHOW_CURSOR + LEAVE_ALTERNATE, session.seen), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(session.dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos)
+            << "the crash left " << entry.path();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(, E2eSignalsOnAFullStack, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& instance) {
+                             return std::string(instance.param ? "StartedIgnored" : "Caught");
+                         });
+
+class E2eSignalsStartedIgnored : public testing::TestWithParam<Ending> {};
+
+// A signal the program was started with ignored (SIGHUP under nohup; SIGINT,
+// SIGQUIT and SIGTSTP for a job of a shell without job control) stays
+// ignored: the program goes on, its keys working.
+TEST_P(E2eSignalsStartedIgnored, LeavesTheProgramRunning) {
+    const Ending& ending = GetParam();
+    SessionOptions options;
+    options.ignoredSignals = {ending.signal};
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    if (ending.keys != nullptr) {
+        session.send(ending.keys);
+    } else {
+        kill(session.game, ending.signal);
+    }
+    session.send(DOWN);
+    session.readUntil(menuEntry(1, true));
+    EXPECT_TRUE(inKeyMode(session.modes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, E2eSignalsStartedIgnored,
+                         testing::Values(Ending{"Hangup", nullptr, SIGHUP},
+                                         Ending{"CtrlC", "\x03", SIGINT},
+                                         Ending{"CtrlBackslash", "\x1c", SIGQUIT},
+                                         Ending{"CtrlZ", "\x1a", SIGTSTP},
+                                         Ending{"Term", nullptr, SIGTERM}),
+                         [](const testing::TestParamInfo<Ending>& instance) {
+                             return std::string(instance.param.name);
+                         });
 
 // Also in the middle of a line read, where line mode is on.
 TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
@@ -238,7 +293,7 @@ TEST(E2eSuspend, AStopOnStoppedOutputStopsWithTheTerminalRestored) {
 // own line mode on the terminal: the continue puts key mode back, hides the
 // cursor and redraws, without entering the alternate screen a second time.
 TEST(E2eSuspend, ContinueAfterAnOutsideStopPutsKeyModeBack) {
-    PtySession session;
+    PtySession session(30, 80, silentTerminal());
     session.readUntil(menuDrawn());
     const termios keyMode = session.modes();
 
@@ -262,9 +317,7 @@ TEST(E2eSuspend, ContinueInTheBackgroundDoesNotStopTheProgram) {
     // A terminal that answers nothing: an answer waiting in the input would
     // stop the program in the background at its read, as a key typed would,
     // until the shell's fg continues it.
-    SessionOptions silent;
-    silent.answersAttributes = false;
-    PtySession session(30, 80, silent);
+    PtySession session(30, 80, silentTerminal());
     session.readUntil(menuDrawn());
     kill(session.game, SIGSTOP);
     ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
