@@ -215,9 +215,14 @@ int createTemporary(const std::string& path, int& fd, std::string& temporary) {
 }
 
 // Only root can give a file away; a player may still give it a group of
-// theirs. What the system refuses leaves the file as it makes it.
+// theirs. What the system refuses leaves the file as it makes it. The new
+// file's owner is asked of it, not taken to be the program's: a folder may
+// give its files its own group (set-group-ID on Linux, always on the BSDs).
 int copyOwnership(int fd, const PathInfo& like) {
-    if (like.kind == PathKind::REGULAR && (like.owner != geteuid() || like.group != getegid())) {
+    PathInfo made;
+    const bool differs =
+        inspectFile(fd, made) != 0 || made.owner != like.owner || made.group != like.group;
+    if (like.kind == PathKind::REGULAR && differs) {
         if (retried([&] { return fchown(fd, like.owner, like.group); }) != 0) {
             retried([&] { return fchown(fd, static_cast<uid_t>(-1), like.group); });
         }

@@ -183,6 +183,21 @@ TEST(Recording, AReplacedFileKeepsItsOwner) {
         EXPECT_NE(readFile(name).find("Ann"), std::string::npos);
     }
 }
+
+// In a folder that gives new files its own group (set-group-ID), the
+// replaced file still keeps the group it had.
+TEST(Recording, AReplacedFileKeepsItsGroupWhereTheFolderGivesItsOwn) {
+    if (!runningAsRoot()) GTEST_SKIP() << "only root can give the folder another group";
+    TempDir dir;
+    ASSERT_EQ(chown(".", 0, OTHER_GID), 0);
+    ASSERT_EQ(chmod(".", 02775), 0);
+    writeFile(STATS_FILE, "");
+    ASSERT_EQ(chown(STATS_FILE, 0, 0), 0);
+    EXPECT_EQ(recordFinishedGame(opening(4), 10, 6), std::vector<std::string>{});
+    struct stat info {};
+    ASSERT_EQ(stat(STATS_FILE, &info), 0);
+    EXPECT_EQ(info.st_gid, 0u);
+}
 #endif
 
 }  // namespace
