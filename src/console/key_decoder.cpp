@@ -142,6 +142,7 @@ std::optional<DecodedKey> takeTextByte(KeyDecoder& decoder, ByteSource source, v
         decoder.replyEscape = false;
         if (b == '\\') return wholeReply(decoder, TerminalReply::TEXT);
         cutReply(decoder);
+        decoder.keyBytes.assign(1, static_cast<char>(KEY_ESC));  // the key begins at the ESC
         return decodeEscape(decoder, source, context);
     }
     if (b == BEL) return wholeReply(decoder, TerminalReply::TEXT);
@@ -239,9 +240,10 @@ DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, void* context, int 
         return key(code);
     }
     for (;;) {
-        if (std::optional<DecodedKey> reply = continueReply(decoder, source, context, waitMs)) {
-            decoder.keyBytes.clear();
-            return *reply;
+        // An answer's end, or the key that cut it (whose bytes it keeps).
+        if (std::optional<DecodedKey> found = continueReply(decoder, source, context, waitMs)) {
+            if (found->what != Decoded::KEY) decoder.keyBytes.clear();
+            return *found;
         }
         decoder.keyBytes.clear();
         const NextByte b = nextByte(decoder, source, context, waitMs);

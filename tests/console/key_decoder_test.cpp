@@ -331,6 +331,10 @@ TEST(KeyDecoder, TellsTheBytesOfTheLastKey) {
     EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, UP);
     EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, 'x');
     EXPECT_EQ(decoder.keyBytes, "x");
+    // A key that cuts an answer short has its own bytes, not the answer's.
+    ByteScript cut = script({"\x1b]11;rg\x1b[Aq"});
+    EXPECT_EQ(decodeKey(decoder, readScripted, &cut).code, PREFIX);
+    EXPECT_EQ(decoder.keyBytes, "\x1b[A");
 }
 
 // A console's own key read gives a cursor key as its two codes: the prefix

@@ -8,12 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 #include "journey.h"
 #include "pty_session.h"
 #include "screen_model.h"
 #include "terminal_colours.h"
+
+// A terminal's name in a test's report.
+void PrintTo(const TerminalColours* terminal, std::ostream* out) {
+    *out << terminal->name;
+}
 
 namespace {
 
@@ -22,8 +29,8 @@ constexpr int COLS = 80;
 constexpr double READABLE = 3.0;
 
 const TerminalColours* const TERMINALS[] = {
-    &XTERM_DEFAULT,  &XTERM_REVERSED,  &TANGO_DARK,    &TANGO_LIGHT,
-    &SOLARIZED_DARK, &SOLARIZED_LIGHT, &LINUX_CONSOLE, &MACOS_DEFAULT,
+    &LIGHT_BOLD_BRIGHT, &DARK_BOLD_BRIGHT, &GREY_DARK, &GREY_LIGHT,
+    &TEAL_DARK,         &CREAM_LIGHT,      &CONSOLE,   &LIGHT_MUTED,
 };
 
 class E2ePalette : public ::testing::TestWithParam<const TerminalColours*> {};

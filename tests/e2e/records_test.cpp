@@ -200,6 +200,30 @@ TEST(E2eRecords, AGameEndingWhileAnotherRecordsWaitsAndSaysSo) {
     leaveResult(session);
 }
 
+// Where the folder cannot be locked (a file system without flock for
+// folders), the log's lock stands in: the game waits for another window that
+// holds it, as it would for the folder's.
+TEST(E2eRecords, WhereTheFolderCannotBeLockedTheLogsLockStandsIn) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
+    SessionOptions options;
+    options.preload = NO_FOLDER_LOCKS;
+    options.files = {{"game_history.txt", ""}};
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    const int log = open((session.dir + "/game_history.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(flock(log, LOCK_EX), 0);
+    playQuickGame(session, "Ann", "Bob");
+    session.readUntil("Waiting for another window to finish recording its game...");
+    EXPECT_FALSE(session.hasFile("stats.txt"));
+    flock(log, LOCK_UN);
+    close(log);
+    session.readUntil(RECORDED_PROMPT);
+    EXPECT_NE(session.file("stats.txt").find("Ann "), std::string::npos);
+    EXPECT_NE(session.file("game_history.txt").find("Winner: "), std::string::npos);
+    leaveResult(session);
+}
+
 // Ctrl-C while the game waits for the lock ends it there, as anywhere, with
 // the terminal restored and nothing written.
 TEST(E2eRecords, CtrlCWhileWaitingForTheLockEndsTheGame) {

@@ -68,7 +68,7 @@ private:
     VTerm* terminal;
     std::size_t fed = 0;  // how much of the session's output is rendered
     ScreenModes modes;
-    const TerminalColours* colours = &XTERM_REVERSED;
+    const TerminalColours* colours = &DARK_BOLD_BRIGHT;
 };
 
 bool operator==(const ScreenCell& a, const ScreenCell& b);

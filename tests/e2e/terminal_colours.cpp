@@ -4,60 +4,46 @@
 #include <cmath>
 #include <cstdio>
 
-// The colours as the terminals' own documentation and default profiles give
-// them.
-#define XTERM                                                                                     \
-    {                                                                                             \
-        0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5, 0x7F7F7F, \
-            0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF                  \
-    }
-const TerminalColours XTERM_DEFAULT = {
-    "xterm, black on white", XTERM, 0x000000, 0xFFFFFF, true, true, false};
-const TerminalColours XTERM_REVERSED = {
-    "xterm, white on black", XTERM, 0xFFFFFF, 0x000000, true, false, false};
-#undef XTERM
+namespace {
 
-#define TANGO                                                                                     \
-    {                                                                                             \
-        0x2E3436, 0xCC0000, 0x4E9A06, 0xC4A000, 0x3465A4, 0x75507B, 0x06989A, 0xD3D7CF, 0x555753, \
-            0xEF2929, 0x8AE234, 0xFCE94F, 0x729FCF, 0xAD7FA8, 0x34E2E2, 0xEEEEEC                  \
-    }
-const TerminalColours TANGO_DARK = {
-    "Tango dark, bold not bright", TANGO, 0xD3D7CF, 0x2E3436, false, false, false};
-const TerminalColours TANGO_LIGHT = {
-    "Tango light, bold not bright", TANGO, 0x2E3436, 0xEEEEEC, false, true, false};
-#undef TANGO
+// The sixteen as the terminals' own documentation and default profiles give
+// them: xterm's; the Tango palette of GNOME Terminal and other VTE terminals,
+// which do not brighten bold by default; Solarized's, as its terminal themes
+// map it; the Linux console's VGA colours; macOS Terminal's default profile.
+constexpr Rgb XTERM[16] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
+                           0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
+                           0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr Rgb TANGO[16] = {0x2E3436, 0xCC0000, 0x4E9A06, 0xC4A000, 0x3465A4, 0x75507B,
+                           0x06989A, 0xD3D7CF, 0x555753, 0xEF2929, 0x8AE234, 0xFCE94F,
+                           0x729FCF, 0xAD7FA8, 0x34E2E2, 0xEEEEEC};
+constexpr Rgb SOLARIZED[16] = {0x073642, 0xDC322F, 0x859900, 0xB58900, 0x268BD2, 0xD33682,
+                               0x2AA198, 0xEEE8D5, 0x002B36, 0xCB4B16, 0x586E75, 0x657B83,
+                               0x839496, 0x6C71C4, 0x93A1A1, 0xFDF6E3};
+constexpr Rgb VGA[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                         0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                         0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+constexpr Rgb MACOS[16] = {0x000000, 0x990000, 0x00A600, 0x999900, 0x0000B2, 0xB200B2,
+                           0x00A6B2, 0xBFBFBF, 0x666666, 0xE50000, 0x00D900, 0xE5E500,
+                           0x0000FF, 0xE500E5, 0x00E5E5, 0xE5E5E5};
 
-#define SOLARIZED                                                                                 \
-    {                                                                                             \
-        0x073642, 0xDC322F, 0x859900, 0xB58900, 0x268BD2, 0xD33682, 0x2AA198, 0xEEE8D5, 0x002B36, \
-            0xCB4B16, 0x586E75, 0x657B83, 0x839496, 0x6C71C4, 0x93A1A1, 0xFDF6E3                  \
-    }
-const TerminalColours SOLARIZED_DARK = {
-    "Solarized dark, bold not bright", SOLARIZED, 0x839496, 0x002B36, false, false, false};
-const TerminalColours SOLARIZED_LIGHT = {
-    "Solarized light, bold not bright", SOLARIZED, 0x657B83, 0xFDF6E3, false, true, false};
-#undef SOLARIZED
+}  // namespace
 
-const TerminalColours LINUX_CONSOLE = {
-    "console",
-    {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA, 0x555555,
-     0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF},
-    0xAAAAAA,
-    0x000000,
-    true,
-    false,
-    true};
-
-const TerminalColours MACOS_DEFAULT = {
-    "macOS Terminal, black on white",
-    {0x000000, 0x990000, 0x00A600, 0x999900, 0x0000B2, 0xB200B2, 0x00A6B2, 0xBFBFBF, 0x666666,
-     0xE50000, 0x00D900, 0xE5E500, 0x0000FF, 0xE500E5, 0x00E5E5, 0xE5E5E5},
-    0x000000,
-    0xFFFFFF,
-    true,
-    true,
-    false};
+// name, sixteen, foreground, background, bold bright, light, console
+const TerminalColours LIGHT_BOLD_BRIGHT = {
+    "light, bold bright", XTERM, 0x000000, 0xFFFFFF, true, true, false};
+const TerminalColours DARK_BOLD_BRIGHT = {
+    "dark, bold bright", XTERM, 0xFFFFFF, 0x000000, true, false, false};
+const TerminalColours GREY_DARK = {
+    "grey dark, bold not bright", TANGO, 0xD3D7CF, 0x2E3436, false, false, false};
+const TerminalColours GREY_LIGHT = {
+    "grey light, bold not bright", TANGO, 0x2E3436, 0xEEEEEC, false, true, false};
+const TerminalColours TEAL_DARK = {
+    "teal dark, bold not bright", SOLARIZED, 0x839496, 0x002B36, false, false, false};
+const TerminalColours CREAM_LIGHT = {
+    "cream light, bold not bright", SOLARIZED, 0x657B83, 0xFDF6E3, false, true, false};
+const TerminalColours CONSOLE = {"console", VGA, 0xAAAAAA, 0x000000, true, false, true};
+const TerminalColours LIGHT_MUTED = {
+    "light, bold bright, muted", MACOS, 0x000000, 0xFFFFFF, true, true, false};
 
 namespace {
 
@@ -102,7 +88,7 @@ int consoleIndex(int index, bool& bold) {
     return hue;
 }
 
-double linear(int channel) {
+double linear(Rgb channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }

@@ -11,7 +11,7 @@ using Rgb = std::uint32_t;  // 0xRRGGBB
 
 struct TerminalColours {
     const char* name;
-    Rgb colours[16];
+    const Rgb* colours;  // the sixteen
     Rgb foreground;
     Rgb background;
     bool boldBright;  // bold shows colours 0 to 7 as 8 to 15
@@ -21,15 +21,16 @@ struct TerminalColours {
     bool console;
 };
 
-// The terminals every screen must read on.
-extern const TerminalColours XTERM_DEFAULT;   // black on white
-extern const TerminalColours XTERM_REVERSED;  // white on black
-extern const TerminalColours TANGO_DARK;      // bold not bright
-extern const TerminalColours TANGO_LIGHT;
-extern const TerminalColours SOLARIZED_DARK;
-extern const TerminalColours SOLARIZED_LIGHT;
-extern const TerminalColours LINUX_CONSOLE;
-extern const TerminalColours MACOS_DEFAULT;  // black on white
+// The terminals every screen must read on, by their look; where each
+// palette is published is said at its values.
+extern const TerminalColours LIGHT_BOLD_BRIGHT;  // black on white
+extern const TerminalColours DARK_BOLD_BRIGHT;   // white on black
+extern const TerminalColours GREY_DARK;          // bold not bright
+extern const TerminalColours GREY_LIGHT;         // bold not bright
+extern const TerminalColours TEAL_DARK;          // bold not bright
+extern const TerminalColours CREAM_LIGHT;        // bold not bright
+extern const TerminalColours CONSOLE;            // the Linux console
+extern const TerminalColours LIGHT_MUTED;        // black on white, muted colours
 
 // The colour an index of 16 or more shows as on `terminal`; a console's is
 // one of its 16 (`bold` set when the console shows it bright).

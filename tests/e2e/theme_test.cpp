@@ -113,6 +113,24 @@ TEST(E2eTheme, AnAttributesAnswerEndsNoPause) {
     session.readUntil(onWire("No saved game found or save file is corrupted.\n"));
 }
 
+// Answers still due when a line is to be read are taken out first: here
+// they come with the key that opens the name prompt, and the name typed is
+// the name.
+TEST(E2eTheme, AnswersBeforeALineReadStayOutOfTheLine) {
+    SessionOptions options;
+    options.answersAttributes = false;
+    PtySession session(ROWS, COLS, options);
+    session.readUntil(MENU_END);
+    openNewGame(session);
+    session.send(std::string("2") + "\x1b]11;" + DARK_BACKGROUND + "\x1b\\" + "\x1b[?62;22c");
+    typeLine(session, "Enter Player 1 name: ", "Ann");
+    typeLine(session, "Enter Player 2 name: ", "Bob");
+    typeLine(session, "Enter board size (even numbers from 4 to 10): ", "4");
+    session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
+    session.send("n");
+    session.readUntil(turnLine("Ann", 'B'));
+}
+
 // COLORFGBG sets the background from the start, for a terminal that does not
 // answer the question.
 TEST(E2eTheme, ColorfgbgSetsTheBackgroundFromTheStart) {
