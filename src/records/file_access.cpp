@@ -31,25 +31,6 @@ void normaliseLineEnds(std::string& text) {
     text.resize(out);
 }
 
-bool allReturns(const char* from, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        if (from[i] != '\r') return false;
-    }
-    return true;
-}
-
-bool fillBuffer(LineReader& reader) {
-    if (reader.fd < 0) return false;
-    std::size_t got = 0;
-    if (readSome(reader.fd, reader.buffer, sizeof reader.buffer, got) != 0 || got == 0) {
-        closeLineReader(reader);
-        return false;
-    }
-    reader.at = 0;
-    reader.end = got;
-    return true;
-}
-
 }  // namespace
 
 std::string failureReason(const std::string& name, int error) {
@@ -162,48 +143,4 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
     }
     normaliseLineEnds(text);
     return tooBig ? ReadOutcome::TOO_BIG : ReadOutcome::READ;
-}
-
-bool openLineReader(LineReader& reader, const std::string& name, std::string& reason) {
-    bool missing = false;
-    reader.fd = openRegularFile(name, FileUse::READ, reason, missing);
-    reader.atStart = true;
-    reader.at = reader.end = 0;
-    return reader.fd >= 0;
-}
-
-bool readLine(LineReader& reader, std::string& line, std::size_t maxLength) {
-    line.clear();
-    if (reader.at == reader.end && !fillBuffer(reader)) return false;
-    if (reader.atStart) {
-        reader.atStart = false;
-        if (reader.end >= 3 && std::memcmp(reader.buffer, "\xEF\xBB\xBF", 3) == 0) reader.at = 3;
-    }
-    // The line is kept up to one byte past maxLength, so that a "\r" after
-    // maxLength bytes can still be told from one more byte of the line.
-    bool cut = false;  // bytes other than "\r" were skipped past what is kept
-    for (;;) {
-        const char* from = reader.buffer + reader.at;
-        const std::size_t left = reader.end - reader.at;
-        const char* newline = static_cast<const char*>(std::memchr(from, '\n', left));
-        const std::size_t length = newline != nullptr ? newline - from : left;
-        const std::size_t room = maxLength + 1 > line.size() ? maxLength + 1 - line.size() : 0;
-        line.append(from, length < room ? length : room);
-        if (length > room) cut = cut || !allReturns(from + room, length - room);
-        reader.at += length;
-        if (newline != nullptr) {
-            ++reader.at;
-            break;
-        }
-        if (!fillBuffer(reader)) break;
-    }
-    while (!cut && !line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > maxLength) line.resize(maxLength);
-    return true;
-}
-
-void closeLineReader(LineReader& reader) {
-    if (reader.fd != NO_FILE) closeFile(reader.fd);
-    reader.fd = NO_FILE;
-    reader.at = reader.end = 0;
 }

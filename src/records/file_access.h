@@ -32,25 +32,6 @@ enum class ReadOutcome { READ, MISSING, FAILED, TOO_BIG };
 // reason and its first MAX_FILE_READ bytes, when it goes on past them.
 ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
 
-// A regular file read line by line through a buffer of its own, in bounded
-// memory whatever the file holds.
-struct LineReader {
-    int fd = -1;
-    bool atStart = true;  // a byte-order mark may still come
-    std::size_t at = 0;
-    std::size_t end = 0;
-    char buffer[1 << 16];
-};
-
-// Opens the regular file `name` for reading; false, with `reason`, when it is
-// missing or cannot be read.
-bool openLineReader(LineReader& reader, const std::string& name, std::string& reason);
-// The next line without its "\n" (nor the "\r"s before it), kept up to
-// `maxLength` bytes, the rest skipped; false at the end of the file. A read
-// error ends the file where it happened.
-bool readLine(LineReader& reader, std::string& line, std::size_t maxLength);
-void closeLineReader(LineReader& reader);
-
 // What a file is opened for, in the seam's words.
 using FileUse = OpenFor;
 

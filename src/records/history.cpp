@@ -4,28 +4,19 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/printable.h"
 #include "records/file_access.h"
+#include "records/history_reader.h"
 #include "records/locked_log.h"
 #include "records/records_lock.h"
 #include "records/statistics.h"
 
 namespace {
 
-constexpr int MAX_RECORDS = 1000;
-constexpr int LINES_PER_RECORD = 5;
 constexpr int RECORDS_PER_PAGE = 5;
-// A line is kept up to this many bytes and the rest of it skipped, so an
-// absurdly long line cannot exhaust memory.
-constexpr std::size_t MAX_LINE_LENGTH = 1024;
-
-struct HistoryRecord {
-    std::string lines[LINES_PER_RECORD];
-};
 
 // The current local time in ctime's form, without its trailing newline.
 std::string currentDate() {
@@ -34,54 +25,6 @@ std::string currentDate() {
     std::string date = text != nullptr ? text : "";
     if (!date.empty()) date.pop_back();
     return date;
-}
-
-// Keeps the newest MAX_RECORDS complete records of the log, in file order, in
-// a ring of one slot more (the record being read): a log of any length is
-// read in bounded memory, and the strings of a slot are reused as the ring
-// turns. A record with more lines than the table holds keeps its first four
-// and its separator.
-constexpr std::size_t RING_SLOTS = MAX_RECORDS + 1;
-
-struct RecordRing {
-    std::vector<HistoryRecord> slots = std::vector<HistoryRecord>(RING_SLOTS);
-    std::size_t next = 0;   // the slot the record being read fills
-    std::size_t count = 0;  // complete records kept
-};
-
-void closeRecord(RecordRing& ring) {
-    ring.next = (ring.next + 1) % RING_SLOTS;
-    if (ring.count < static_cast<std::size_t>(MAX_RECORDS)) ++ring.count;
-    for (std::string& line : ring.slots[ring.next].lines) line.clear();
-}
-
-std::vector<HistoryRecord> oldestFirst(RecordRing& ring) {
-    std::vector<HistoryRecord> records;
-    records.reserve(ring.count);
-    const std::size_t first = (ring.next + RING_SLOTS - ring.count) % RING_SLOTS;
-    for (std::size_t i = 0; i < ring.count; ++i) {
-        records.push_back(std::move(ring.slots[(first + i) % RING_SLOTS]));
-    }
-    return records;
-}
-
-std::vector<HistoryRecord> readHistory(LineReader& in) {
-    RecordRing ring;
-    int k = 0;
-    std::string line;
-    while (readLine(in, line, MAX_LINE_LENGTH)) {
-        HistoryRecord& current = ring.slots[ring.next];
-        if (line == HISTORY_SEPARATOR) {
-            current.lines[k < LINES_PER_RECORD ? k : LINES_PER_RECORD - 1] = line;
-            closeRecord(ring);
-            k = 0;
-        } else if (k < LINES_PER_RECORD - 1) {
-            current.lines[k++].swap(line);
-        } else {
-            k = LINES_PER_RECORD;  // past the table: dropped
-        }
-    }
-    return oldestFirst(ring);
 }
 
 // Records a page holds: as many as fit the window, between one and five. A
@@ -187,15 +130,9 @@ std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, in
 void gameHistory() {
     clearScreen();
     std::vector<HistoryRecord> records;
-    {
-        LineReader in;
-        std::string reason;
-        if (!openLineReader(in, HISTORY_FILE, reason)) {
-            tellAndWait("No game history found.\n");
-            return;
-        }
-        records = readHistory(in);
-        closeLineReader(in);
+    if (!readNewestRecords(HISTORY_FILE, records)) {
+        tellAndWait("No game history found.\n");
+        return;
     }
     if (records.empty()) {
         tellAndWait("No game history available.\n");

@@ -23,11 +23,23 @@ int playerCount = 0;
 
 namespace {
 
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
+// A byte-order mark is no part of a name: a name that began with one would
+// lose it at a load (the file's own mark is dropped there) and its entry
+// would split in two. Every leading mark goes, so a name loads back as it
+// was saved, and a name typed with marks counts to the entry without them.
+std::string withoutByteOrderMarks(std::string word) {
+    std::size_t marks = 0;
+    while (word.compare(marks, 3, BYTE_ORDER_MARK) == 0) marks += 3;
+    return word.erase(0, marks);
+}
+
 // The name a participant is recorded under. The file holds one word per
 // name, so white space (possible in a name from a hand-edited saved game)
 // becomes '_'; an empty name cannot be written at all and gives "".
 std::string recordedName(const char* name) {
-    std::string word = name;
+    std::string word = withoutByteOrderMarks(name);
     for (char& c : word) {
         if (std::isspace(static_cast<unsigned char>(c))) c = '_';
     }
@@ -78,10 +90,7 @@ bool parseStatistics(const std::string& text) {
             !(in >> entry.score >> entry.wins >> entry.losses >> entry.draws >> entry.games)) {
             break;
         }
-        // A byte-order mark is no part of a name: one before a later word
-        // would be read as the file's own once a save puts that name first.
-        if (word.compare(0, 3, "\xEF\xBB\xBF") == 0) word.erase(0, 3);
-        copyName(entry.name, word);
+        copyName(entry.name, withoutByteOrderMarks(word));
         // A word that keeps no whole character (a NUL first, or bytes that
         // only continue one) would be saved as nothing and shift every entry
         // after it, so it is dropped.

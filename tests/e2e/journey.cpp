@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/rules.h"
+#include "support/board_fixture.h"
 
 std::string menuDrawn() {
     return menuEntry(5, false);
@@ -13,7 +14,11 @@ void typeLine(PtySession& session, std::string_view prompt, std::string_view tex
     session.waitForLineMode();
     session.send(std::string(text) + ENTER);
     const std::string echo = onWire(std::string(text) + "\n");
-    EXPECT_EQ(session.readUntil(echo), echo) << "the typed line is not echoed as typed";
+    const std::string echoed = session.readUntil(echo);
+    // A wait that failed has said so.
+    if (!session.broken) {
+        EXPECT_EQ(echoed, echo) << "the typed line is not echoed as typed";
+    }
 }
 
 void openNewGame(PtySession& session) {
@@ -104,4 +109,20 @@ bool searchOn(Game game, Skips skips, bool skipped, std::vector<Move>& moves) {
 
 bool findLineOfPlay(const Game& game, Skips skips, std::vector<Move>& moves) {
     return searchOn(game, skips, false, moves);
+}
+
+void playQuickGame(PtySession& session, const std::string& first, const std::string& second) {
+    std::vector<Move> moves;
+    EXPECT_TRUE(findLineOfPlay(opening(4), Skips::NEVER, moves));
+    startTwoPlayerGame(session, first, second, 4, false);
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i > 0) session.readUntil(turnLine(i % 2 == 0 ? first : second, i % 2 == 0 ? 'B' : 'W'));
+        session.send(placeAt(moves[i].first, moves[i].second, static_cast<int>(i)));
+    }
+}
+
+std::string finishGame(PtySession& session, const std::string& first, const std::string& second) {
+    playQuickGame(session, first, second);
+    session.readUntil("Game Over!");
+    return "Game Over!" + session.readUntil(onWire("Press any key to return to menu...\n"));
 }

@@ -67,3 +67,12 @@ enum class Skips { NEVER, AT_LEAST_ONCE };
 // side as `skips` asks (a skipped side's opponent then moves on); `moves`
 // then holds its placements.
 bool findLineOfPlay(const Game& game, Skips skips, std::vector<Move>& moves);
+
+// From the menu: a whole two-player game on the 4 by 4 board, to its last
+// move. No side is ever skipped before the end, so no pause slows the test
+// down.
+void playQuickGame(PtySession& session, const std::string& first, const std::string& second);
+
+// A whole game as above. Returns the result screen from "Game Over!" to the
+// prompt, and leaves the prompt waiting for its key.
+std::string finishGame(PtySession& session, const std::string& first, const std::string& second);

@@ -82,11 +82,17 @@ void setEnvironment(const SessionEnvironment& environment) {
 // The game's side of the fork: its own process group in the foreground, the
 // working directory, then a wait for the parent's go before the exec, so the
 // parent reads the terminal's modes before the game can change them.
-[[noreturn]] void becomeGame(const char* dir, int goFd, const SessionOptions& options) {
+[[noreturn]] void becomeGame(const char* dir, int goFd, const SessionOptions& options,
+                             char* const* command) {
     setEnvironment(options.environment);
     // A test may end the game by SIGQUIT; it leaves no core file behind.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    if (options.fileSizeLimit >= 0) {
+        const auto limit = static_cast<rlim_t>(options.fileSizeLimit);
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+    }
     setpgid(0, 0);
     sigset_t ttou;
     sigemptyset(&ttou);
@@ -114,7 +120,7 @@ void setEnvironment(const SessionEnvironment& environment) {
     char go = 0;
     while (read(goFd, &go, 1) < 0 && errno == EINTR) {
     }
-    execl(KARVANE_BINARY, "karvane", static_cast<char*>(nullptr));
+    execv(command[0], command);
     _exit(127);
 }
 
@@ -136,11 +142,11 @@ void onGiveForeground(int) {
 // reports every state change of the game until it ends. It ignores the
 // hangup so it can still report after the terminal is closed. SIGUSR1 makes
 // it take the foreground, SIGUSR2 gives it back to the game.
-[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd,
-                              const SessionOptions& options) {
+[[noreturn]] void becomeShell(const char* dir, int goFd, int eventFd, const SessionOptions& options,
+                              char* const* command) {
     signal(SIGHUP, SIG_IGN);
     const pid_t game = fork();
-    if (game == 0) becomeGame(dir, goFd, options);
+    if (game == 0) becomeGame(dir, goFd, options, command);
     // Not for the game, which inherits what is ignored: the shell takes the
     // foreground from the background, as a shell does.
     signal(SIGTTOU, SIG_IGN);
@@ -188,9 +194,17 @@ bool sameModes(const termios& a, const termios& b) {
 // ---- PtySession -----------------------------------------------------------------
 
 PtySession::PtySession(int rows, int cols, const SessionOptions& options)
-    : dir(makeTempDir()),
+    : dir(options.sharedDir.empty() ? makeTempDir() : options.sharedDir),
+      mayEnd(options.mayEnd),
+      ownsDir(options.sharedDir.empty()),
       background(options.background),
       answersAttributes(options.answersAttributes) {
+    // Made before the fork: the forked processes may not allocate.
+    std::vector<std::string> words = options.runUnder;
+    words.emplace_back(KARVANE_BINARY);
+    std::vector<char*> command;
+    for (std::string& word : words) command.push_back(word.data());
+    command.push_back(nullptr);
     for (const auto& [name, contents] : options.files) {
         std::ofstream(dir + "/" + name, std::ios::binary) << contents;
     }
@@ -215,7 +229,7 @@ PtySession::PtySession(int rows, int cols, const SessionOptions& options)
     if (shell == 0) {
         close(goPipe[1]);
         close(eventPipe[0]);
-        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], options);
+        becomeShell(dir.c_str(), goPipe[0], eventPipe[1], options, command.data());
     }
     close(goPipe[0]);
     close(eventPipe[1]);
@@ -251,7 +265,7 @@ PtySession::~PtySession() {
     if (master >= 0) close(master);
     if (events >= 0) close(events);
     std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    if (ownsDir && !dir.empty()) std::filesystem::remove_all(dir, ignored);
 }
 
 void PtySession::send(std::string_view bytes) {
@@ -372,11 +386,22 @@ void PtySession::answerBackground(std::string_view colour) {
 }
 
 std::string PtySession::readUntil(std::string_view text) {
+    std::size_t which = 0;
+    return readUntilOneOf({std::string(text)}, which);
+}
+
+std::string PtySession::readUntilOneOf(const std::vector<std::string>& texts, std::size_t& which) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
     for (;;) {
-        const std::size_t at = output.find(text, seen);
-        if (at != std::string::npos) {
-            const std::size_t end = at + text.size();
+        std::size_t end = std::string::npos;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::size_t at = output.find(texts[i], seen);
+            if (at != std::string::npos && at + texts[i].size() < end) {
+                end = at + texts[i].size();
+                which = i;
+            }
+        }
+        if (end != std::string::npos) {
             std::string chunk = output.substr(seen, end - seen);
             seen = end;
             return chunk;
@@ -387,9 +412,10 @@ std::string PtySession::readUntil(std::string_view text) {
         readSome(msLeft(deadline));
     }
     broken = true;
+    if (gone && mayEnd) return "";
     constexpr std::size_t SHOWN = 800;
     const std::size_t unread = output.size() - seen;
-    ADD_FAILURE() << "no " << testing::PrintToString(std::string(text))
+    ADD_FAILURE() << "no " << testing::PrintToString(texts)
                   << " within the wait; the unread output ends in "
                   << testing::PrintToString(output.substr(output.size() - std::min(unread, SHOWN)));
     return "";
@@ -406,6 +432,11 @@ void PtySession::waitForLineMode() {
     for (;;) {
         if (broken) return;
         if ((modes().c_lflag & ICANON) != 0) return;
+        readSome(0);
+        if (gone && mayEnd) {
+            broken = true;
+            return;
+        }
         if (msLeft(deadline) == 0) break;
         // The switch has no event to wait on; look again shortly.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -423,7 +454,8 @@ void PtySession::drain() {
 }
 
 int PtySession::nextStatus() {
-    if (broken) return -1;
+    // A game that was allowed to end and did still reports how it ended.
+    if (broken && !(mayEnd && gone)) return -1;
     const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
     for (;;) {
         // Reading on keeps the game from blocking on a full terminal.

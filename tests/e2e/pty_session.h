@@ -61,6 +61,16 @@ struct SessionOptions {
     bool outputToClosedPipe = false;  // standard output: a pipe nobody reads any more
     const char* preload = nullptr;    // a library loaded into the game
     bool inputClosed = false;         // started with standard input closed
+    // A program (its full path, then its arguments) the game is started
+    // under, as `strace -o trace` starts it; empty: the game itself.
+    std::vector<std::string> runUnder{};
+    long long fileSizeLimit = -1;  // the game's RLIMIT_FSIZE in bytes; -1: as inherited
+    // A folder to play in, shared with other sessions and kept at the end;
+    // empty: a fresh one of the session's own.
+    std::string sharedDir{};
+    // The game may end at any moment (a fault ends it): a wait that the end
+    // cuts short is no failure, though it leaves the session `broken`.
+    bool mayEnd = false;
     SessionEnvironment environment{};
     // The terminal's answer to the background question ("rgb:R/G/B"), or
     // null: it does not answer that one. It answers the device attributes
@@ -102,6 +112,9 @@ struct PtySession {
     // records a test failure and returns "", and every later wait of this
     // session gives up at once.
     std::string readUntil(std::string_view text);
+    // The same for whichever of `texts` comes first; sets `which` to its
+    // index.
+    std::string readUntilOneOf(const std::vector<std::string>& texts, std::size_t& which);
 
     // Sends, as the terminal does, its answer to the background question,
     // with `colour` ("rgb:R/G/B") as its text.
@@ -136,7 +149,7 @@ struct PtySession {
     termios initial{};     // the terminal's modes before the game started
     std::string output;    // every byte read from the terminal so far
     std::size_t seen = 0;  // how much of `output` readUntil has returned
-    bool broken = false;   // a wait has failed
+    bool broken = false;   // a wait has failed, or the game ended before it
 
     // The questions the game has asked the terminal so far.
     int backgroundQuestions = 0;
@@ -148,6 +161,8 @@ private:
     void answerQuestions();
     void drain();
 
+    bool mayEnd = false;
+    bool ownsDir = true;
     int master = -1;
     int events = -1;  // the stand-in shell reports the game's states here
     pid_t shell = -1;

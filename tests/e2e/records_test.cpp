@@ -27,27 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// From the menu: a whole two-player game on the 4 by 4 board, to its last
-// move. No side is ever skipped before the end, so no pause slows the test
-// down.
-void playQuickGame(PtySession& session, const std::string& first, const std::string& second) {
-    std::vector<Move> moves;
-    EXPECT_TRUE(findLineOfPlay(opening(4), Skips::NEVER, moves));
-    startTwoPlayerGame(session, first, second, 4, false);
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (i > 0) session.readUntil(turnLine(i % 2 == 0 ? first : second, i % 2 == 0 ? 'B' : 'W'));
-        session.send(placeAt(moves[i].first, moves[i].second, static_cast<int>(i)));
-    }
-}
-
-// A whole game as above. Returns the result screen from "Game Over!" to the
-// prompt, and leaves the prompt waiting for its key.
-std::string finishGame(PtySession& session, const std::string& first, const std::string& second) {
-    playQuickGame(session, first, second);
-    session.readUntil("Game Over!");
-    return "Game Over!" + session.readUntil(onWire("Press any key to return to menu...\n"));
-}
-
 // The line the result screen shows for a file that could not be written.
 std::string notRecorded(const std::string& reason) {
     return onWire("Could not record this game: " + reason + "\n");

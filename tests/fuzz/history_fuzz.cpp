@@ -1,6 +1,8 @@
 // Any bytes as "game_history.txt": the viewer pages through it without a
 // crash, stops at its bounds, reads no key past the 'q' that ends it, and
-// shows nothing that could drive the terminal.
+// shows nothing that could drive the terminal; and the reading from the end
+// keeps exactly what the reading from the start keeps, on the bytes as they
+// are and with a block's edge in their middle.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,7 +11,37 @@
 #include "console/console.h"
 #include "fuzz_workdir.h"
 #include "records/history.h"
+#include "records/history_reader.h"
+#include "support/forward_history.h"
 #include "support/scripted_terminal.h"
+
+namespace {
+
+constexpr std::size_t BLOCK = 1 << 16;
+
+void requireBothReadingsAgree() {
+    std::vector<HistoryRecord> fromEnd;
+    std::vector<HistoryRecord> fromStart;
+    require(readNewestRecords(HISTORY_FILE, fromEnd), "the log cannot be read from its end");
+    require(readHistoryForward(HISTORY_FILE, fromStart), "the log cannot be read from its start");
+    require(firstDifference(fromEnd, fromStart).empty(),
+            "the readings from the end and from the start differ");
+}
+
+// The input after filler that puts the first block's end in its middle: long
+// lines, so the filler costs the readings little, and a last piece of a line
+// that the input's first line continues.
+void writeAcrossABlockEdge(const uint8_t* data, size_t size) {
+    const std::size_t lead = BLOCK - (size / 2 < BLOCK ? size / 2 : BLOCK);
+    const std::string line = std::string(999, 'x') + "\n";
+    std::string log;
+    for (std::size_t i = 0; i < lead / line.size(); ++i) log += line;
+    log.append(lead % line.size(), 'y');
+    log.append(reinterpret_cast<const char*>(data), size);
+    writeInput(HISTORY_FILE, reinterpret_cast<const uint8_t*>(log.data()), log.size());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     enterScratchDir();
@@ -42,5 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(term.keysLeft() == 0, "the viewer stopped before its 'q'");
     }
     requireHarmless(output, {ERASE_SCREEN, CURSOR_HOME});
+
+    requireBothReadingsAgree();
+    writeAcrossABlockEdge(data, size);
+    requireBothReadingsAgree();
     return 0;
 }

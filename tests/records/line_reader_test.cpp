@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "records/file_access.h"
+#include "support/forward_history.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -190,6 +190,14 @@ TEST_F(Statistics, LoadsGroupsOfSixUntilOneFails) {
          "Ann 40 1 0 0 1\n\xEF\xBB\xBF"
          "Bob 24 0 1 0 1\n",
          "Ann 40 1 0 0 1\nBob 24 0 1 0 1\n"},
+        {"two byte-order marks before a later name",
+         "Ann 40 1 0 0 1\n\xEF\xBB\xBF\xEF\xBB\xBF"
+         "Bob 24 0 1 0 1\n",
+         "Ann 40 1 0 0 1\nBob 24 0 1 0 1\n"},
+        {"three byte-order marks at the start",
+         "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+         "Ann 40 1 0 0 1\n",
+         "Ann 40 1 0 0 1\n"},
         {"CR LF and a byte-order mark",
          "\xEF\xBB\xBF"
          "Ann 40 1 0 0 1\r\nBob 24 0 1 0 1\r\n",
@@ -286,8 +294,9 @@ TEST_F(Statistics, RecordsPeopleAndSkipsTheComputer) {
     }
 }
 
-// A saved game edited by hand can give a name with white space, or none: the
-// file still reads back whole, entry for entry.
+// A saved game edited by hand can give a name with white space, or none, and
+// a name may be typed with byte-order marks before it: the file still reads
+// back whole, entry for entry.
 TEST_F(Statistics, NamesThatAreNotOneWordKeepTheFileReadable) {
     struct Case {
         const char* name;
@@ -297,6 +306,10 @@ TEST_F(Statistics, NamesThatAreNotOneWordKeepTheFileReadable) {
         {"Ann Lee", "Ann_Lee 40 1 0 0 1\n"},
         {" Ann\tLee\r", "_Ann_Lee_ 40 1 0 0 1\n"},
         {"", ""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "Ann",
+         "Ann 40 1 0 0 1\n"},
+        {"\xEF\xBB\xBF", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
