@@ -100,7 +100,7 @@ void setEnvironment(const SessionEnvironment& environment) {
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGHUP, SIG_DFL);
-    for (const int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
+    if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

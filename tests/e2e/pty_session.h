@@ -61,9 +61,9 @@ struct SessionOptions {
     bool outputToClosedPipe = false;  // standard output: a pipe nobody reads any more
     const char* preload = nullptr;    // a library loaded into the game
     bool inputClosed = false;         // started with standard input closed
-    // Signals the game is started with ignored, as nohup starts it with
-    // SIGHUP.
-    std::vector<int> ignoredSignals{};
+    // A signal the game is started with ignored, as nohup starts it with
+    // SIGHUP; 0: none.
+    int ignoredSignal = 0;
     // A program (its full path, then its arguments) the game is started
     // under, as `strace -o trace` starts it; empty: the game itself.
     std::vector<std::string> runUnder{};

@@ -99,7 +99,7 @@ TEST_P(E2eSignalsOnAFullStack, AStackOverflowRestoresTheTerminal) {
     if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = OVERFLOW_AT_RENAME;
-    if (GetParam()) options.ignoredSignals = {SIGSEGV};
+    if (GetParam()) options.ignoredSignal = SIGSEGV;
     PtySession session(30, 80, options);
     session.readUntil(menuDrawn());
     startTwoPlayerGame(session, "Ann", "Bob", 4, false);
@@ -128,7 +128,7 @@ class E2eSignalsStartedIgnored : public testing::TestWithParam<Ending> {};
 TEST_P(E2eSignalsStartedIgnored, LeavesTheProgramRunning) {
     const Ending& ending = GetParam();
     SessionOptions options;
-    options.ignoredSignals = {ending.signal};
+    options.ignoredSignal = ending.signal;
     PtySession session(30, 80, options);
     session.readUntil(menuDrawn());
     if (ending.keys != nullptr) {
