@@ -36,10 +36,11 @@ constexpr int ESCAPE_WAIT_MS = 25;
 // answer that comes over a slow link may pause right after its ESC.
 constexpr int REPLY_WAIT_MS = 200;
 
-// How long after the questions their answers may still come (a round trip
-// over a slow link). Past it a lone ESC waits ESCAPE_WAIT_MS again, even if
-// the answers never came, so Esc is never slow in play.
-constexpr int REPLY_WINDOW_MS = 1000;
+// How long after the questions their answers may still come: a round trip
+// over the slowest link, with room to spare, since only the first seconds
+// pay for it. Past it a lone ESC waits ESCAPE_WAIT_MS again, even where the
+// answers never come, so Esc is never slow in play.
+constexpr int REPLY_WINDOW_MS = 2000;
 
 // Reads what the input has ready, at most `capacity` bytes, into `into`.
 // waitMs is WAIT_FOREVER or a number of milliseconds.
