@@ -12,17 +12,22 @@
 namespace {
 
 constexpr std::size_t MOVE_TO_SIZE = 32;  // "\x1b[", two ints, ';' and 'H'
+static_assert(MOVE_TO_SIZE >= 2 + 2 * (std::numeric_limits<int>::digits10 + 2) + 2,
+              "room for the longest sequence");
 
 // The sequence that moves the cursor to (row, col), composed in `into`, so it
-// leaves in one insertion rather than five; its length.
+// leaves in one insertion rather than five; its length. Each number's limit
+// keeps room for the bytes after it, so that no path writes past `into`, not
+// even the failed conversion (to_chars then returns its limit) that the
+// assertion above rules out but an optimiser still sees.
 std::size_t composeMoveTo(char (&into)[MOVE_TO_SIZE], int row, int col) {
-    char* const limit = into + MOVE_TO_SIZE;
+    char* const end = into + MOVE_TO_SIZE;
     char* at = into;
     *at++ = '\x1b';
     *at++ = '[';
-    at = std::to_chars(at, limit, row).ptr;
+    at = std::to_chars(at, end - 2, row).ptr;  // then ';' and 'H'
     *at++ = ';';
-    at = std::to_chars(at, limit, col).ptr;
+    at = std::to_chars(at, end - 1, col).ptr;  // then 'H'
     *at++ = 'H';
     return static_cast<std::size_t>(at - into);
 }

@@ -180,6 +180,8 @@ void askTerminalBackground() {
     if (!backgroundWorthAsking()) return;
     std::cout << BACKGROUND_QUESTION << ATTRIBUTES_QUESTION;
     input.decoder.repliesDue = true;
+    input.decoder.replyWindowEnd =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WINDOW_MS);
 }
 
 void settleTerminalReplies() {

@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include <chrono>
+
 #include "console/console.h"
 #include "console/terminal.h"
 
@@ -38,7 +40,9 @@ void keepLastByte(KeyDecoder& decoder) {
 
 // How long the bytes of a sequence may lag behind its ESC.
 int escapeWait(const KeyDecoder& decoder) {
-    return decoder.repliesDue ? REPLY_WAIT_MS : ESCAPE_WAIT_MS;
+    const bool answerMayLag =
+        decoder.repliesDue && std::chrono::steady_clock::now() < decoder.replyWindowEnd;
+    return answerMayLag ? REPLY_WAIT_MS : ESCAPE_WAIT_MS;
 }
 
 DecodedKey key(int code) {

@@ -5,6 +5,7 @@
 // read as keys.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,12 @@ constexpr int ESCAPE_WAIT_MS = 25;
 // answer that comes over a slow link may pause right after its ESC.
 constexpr int REPLY_WAIT_MS = 200;
 
+// How long after the questions their answers may still come: a round trip
+// over the slowest link, with room to spare, since only the first seconds
+// pay for it. Past it a lone ESC waits ESCAPE_WAIT_MS again, even where the
+// answers never come, so Esc is never slow in play.
+constexpr int REPLY_WINDOW_MS = 2000;
+
 // Reads what the input has ready, at most `capacity` bytes, into `into`.
 // waitMs is WAIT_FOREVER or a number of milliseconds.
 using ByteSource = ByteRead (*)(void* context, char* into, int capacity, int waitMs);
@@ -59,9 +66,10 @@ struct KeyDecoder {
     unsigned char bytes[KEY_READ_SIZE] = {};
     int next = 0;  // bytes[next..end) arrived but are not decoded yet
     int end = 0;
-    // Set while the terminal's answers are still due; a lone ESC then
-    // waits REPLY_WAIT_MS for the rest.
+    // Set while the terminal's answers are still due; until `replyWindowEnd`
+    // a lone ESC then waits REPLY_WAIT_MS for the rest.
     bool repliesDue = false;
+    std::chrono::steady_clock::time_point replyWindowEnd{};
     // The source is a console's own key read, which gives a cursor key as
     // its two codes: a prefix byte is followed by its key's code. Otherwise
     // a raw prefix byte is a pair of its own.

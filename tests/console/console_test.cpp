@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -32,6 +33,27 @@ TEST(Console, ClearLinesBelowErasesEachRowWithoutSendingIt) {
     clearLinesBelow(10, 3);
     EXPECT_EQ(term.output(), "\x1b[10;0H\x1b[2K\x1b[11;0H\x1b[2K\x1b[12;0H\x1b[2K");
     EXPECT_TRUE(term.writes().empty());
+}
+
+// The sequence is whole at the ends of an int's range, where both numbers
+// take their most characters.
+TEST(Console, MoveToWritesWholeSequenceForAnyPosition) {
+    const struct {
+        int row;
+        int col;
+        const char* sequence;
+    } cases[] = {
+        {1, 0, "\x1b[1;0H"},
+        {24, 80, "\x1b[24;80H"},
+        {INT_MIN, INT_MIN, "\x1b[-2147483648;-2147483648H"},
+        {INT_MAX, INT_MIN, "\x1b[2147483647;-2147483648H"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        ScriptedTerminal term;
+        moveTo(c.row, c.col);
+        EXPECT_EQ(term.output(), c.sequence);
+    }
 }
 
 TEST(Console, AskYesNoRepeatsUntilYOrN) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +130,7 @@ std::vector<int> decodeAll(ByteScript s, std::vector<std::string>* replies = nul
                            bool repliesDue = false) {
     KeyDecoder decoder;
     decoder.repliesDue = repliesDue;
+    decoder.replyWindowEnd = std::chrono::steady_clock::time_point::max();
     std::vector<int> codes;
     std::vector<std::string> texts;
     for (int i = 0; i < 64; ++i) {
@@ -319,6 +321,17 @@ TEST(KeyDecoder, WhileAnswersAreDueAnEscWaitsLonger) {
     expectCodes(decodeAll(lagging, nullptr, true), {BACKGROUND, ATTRIBUTES});
     expectCodes(decodeAll(lagging), {ESCAPE, ']', '1', '1', ';', 'r',    'g',    'b', ':', '0',
                                      '/',    '0', '/', '0', 7,   PREFIX, UNUSED, '?', '6', 'c'});
+}
+
+// Once the answers' window has passed, a lone ESC waits no longer than
+// without answers due: answers that never come do not slow Esc down in play.
+TEST(KeyDecoder, PastTheAnswersWindowAnEscWaitsAsAlways) {
+    ByteScript s = script({"\x1b", LAG, "]x"});
+    KeyDecoder decoder;
+    decoder.repliesDue = true;
+    decoder.replyWindowEnd = std::chrono::steady_clock::now() - std::chrono::milliseconds(1);
+    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, ESCAPE);
+    EXPECT_TRUE(decoder.repliesDue);  // the wait before a line read still takes them out
 }
 
 // A key's bytes are told, so a key typed before a line read can go to it.

@@ -148,9 +148,9 @@ void ScreenModel::resize(int rows, int cols) {
     vterm_set_size(terminal, rows, cols);
 }
 
-void ScreenModel::useColours(const TerminalColours& terminal) {
-    colours = &terminal;
-    VTermState* state = vterm_obtain_state(this->terminal);
+void ScreenModel::useColours(const TerminalColours& palette) {
+    colours = &palette;
+    VTermState* state = vterm_obtain_state(terminal);
     const auto toVterm = [](Rgb c) {
         VTermColor colour;
         vterm_color_rgb(&colour, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
@@ -158,13 +158,13 @@ void ScreenModel::useColours(const TerminalColours& terminal) {
         return colour;
     };
     for (int i = 0; i < 16; ++i) {
-        const VTermColor colour = toVterm(terminal.colours[i]);
+        const VTermColor colour = toVterm(palette.colours[i]);
         vterm_state_set_palette_color(state, i, &colour);
     }
-    const VTermColor foreground = toVterm(terminal.foreground);
-    const VTermColor background = toVterm(terminal.background);
+    const VTermColor foreground = toVterm(palette.foreground);
+    const VTermColor background = toVterm(palette.background);
     vterm_state_set_default_colors(state, &foreground, &background);
-    vterm_state_set_bold_highbright(state, terminal.boldBright ? 1 : 0);
+    vterm_state_set_bold_highbright(state, palette.boldBright ? 1 : 0);
 }
 
 Rgb ScreenModel::shownForeground(int row, int col) const {

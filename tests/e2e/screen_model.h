@@ -47,9 +47,9 @@ struct ScreenModel {
     std::vector<std::string> rows() const;
     ScreenCell cell(int row, int col) const;
 
-    // Shows colours as `terminal` does from now on: its sixteen, its
+    // Shows colours as the terminal `palette` does from now on: its sixteen, its
     // default pair, its bold, its colours above 15.
-    void useColours(const TerminalColours& terminal);
+    void useColours(const TerminalColours& palette);
     // The colours of the glyph and of the background of the cell at (row,
     // col), as the terminal given to useColours shows them.
     Rgb shownForeground(int row, int col) const;

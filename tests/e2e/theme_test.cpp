@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, E2eTheme,
                          ::testing::Values(Answer{"light", LIGHT_BACKGROUND, true},
                                            Answer{"dark", DARK_BACKGROUND, false},
                                            Answer{"none", nullptr, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& instance) { return std::string(instance.param.what); });
 
 // An answer that comes in the middle of a turn, in pieces farther apart than
 // a key's sequence would be, moves no cursor ("d" and "a" among its hex digits

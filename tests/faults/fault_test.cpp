@@ -460,9 +460,9 @@ TEST_P(FaultAtEachCall, LeavesEveryFileOldOrNewAndTellsEachFailure) {
 INSTANTIATE_TEST_SUITE_P(, FaultAtEachCall,
                          testing::Combine(testing::Values(Path::SAVE, Path::GAME_END),
                                           testing::ValuesIn(FAULTS)),
-                         [](const testing::TestParamInfo<std::tuple<Path, Fault>>& info) {
-                             return std::string(nameOf(std::get<0>(info.param))) +
-                                    std::get<1>(info.param).name;
+                         [](const testing::TestParamInfo<std::tuple<Path, Fault>>& instance) {
+                             return std::string(nameOf(std::get<0>(instance.param))) +
+                                    std::get<1>(instance.param).name;
                          });
 
 // ---- A file size limit ---------------------------------------------------------------
@@ -490,8 +490,8 @@ TEST_P(ShortWrite, UnderAFileSizeLimitIsUndoneAndTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShortWrite, testing::Values(Path::SAVE, Path::GAME_END),
-                         [](const testing::TestParamInfo<Path>& info) {
-                             return std::string(nameOf(info.param));
+                         [](const testing::TestParamInfo<Path>& instance) {
+                             return std::string(nameOf(instance.param));
                          });
 
 // ---- A kill after a short append -------------------------------------------------------
