@@ -99,7 +99,13 @@ void setEnvironment(const SessionEnvironment& environment) {
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
     tcsetpgrp(STDIN_FILENO, getpid());
-    signal(SIGHUP, SIG_DFL);
+    // Every signal as a shell gives a job, whatever the tests were started
+    // with (a background job of a shell without job control ignores SIGINT
+    // and SIGQUIT, and the game keeps what it is started with ignored), but
+    // the one the session asks to be ignored.
+    for (int each = 1; each < NSIG; ++each) {
+        if (each != SIGKILL && each != SIGSTOP) signal(each, SIG_DFL);
+    }
     if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
