@@ -19,7 +19,8 @@ bool existsAsOther(const std::string& path) {
 
 // Drops a byte-order mark at the start and the "\r"s that end any line.
 void normaliseLineEnds(std::string& text) {
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (text.compare(0, BYTE_ORDER_MARK_SIZE, BYTE_ORDER_MARK) == 0)
+        text.erase(0, BYTE_ORDER_MARK_SIZE);
     std::size_t out = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {

@@ -13,6 +13,11 @@
 // before it on any file the game wrote.
 constexpr std::size_t MAX_FILE_READ = std::size_t{1} << 20;
 
+// What a Windows editor may put before a file's first byte (UTF-8's
+// byte-order mark): no part of any record, and dropped wherever it is read.
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+constexpr std::size_t BYTE_ORDER_MARK_SIZE = sizeof BYTE_ORDER_MARK - 1;
+
 // `name`, ": " and the C library's text for `error`.
 std::string failureReason(const std::string& name, int error);
 // `name`, ": " and `what`, for a failure that has no error number.

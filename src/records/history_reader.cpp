@@ -18,7 +18,6 @@ namespace {
 // cut the log, so a read that fails ends the log at the same place either way.
 constexpr long long BLOCK = 1 << 16;
 constexpr long long KEPT = static_cast<long long>(MAX_LINE_LENGTH);
-constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
 // One block of the log and the bytes after it that a line starting in the
 // block may keep, so a kept line is always whole in `data`.
@@ -178,8 +177,8 @@ bool takeLine(Gathering& gathering, const char* text, std::size_t length) {
 // ===== The reading =====
 
 bool startsWithMark(const Window& window) {
-    return window.start == 0 && window.end >= 3 &&
-           std::memcmp(window.data.data(), BYTE_ORDER_MARK, 3) == 0;
+    return window.start == 0 && window.end >= static_cast<long long>(BYTE_ORDER_MARK_SIZE) &&
+           std::memcmp(window.data.data(), BYTE_ORDER_MARK, BYTE_ORDER_MARK_SIZE) == 0;
 }
 
 // Takes the line whose kept bytes end at `contentEnd` (a "\r" or "\n" or the

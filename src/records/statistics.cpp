@@ -23,15 +23,15 @@ int playerCount = 0;
 
 namespace {
 
-constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
-
 // A byte-order mark is no part of a name: a name that began with one would
 // lose it at a load (the file's own mark is dropped there) and its entry
 // would split in two. Every leading mark goes, so a name loads back as it
 // was saved, and a name typed with marks counts to the entry without them.
 std::string withoutByteOrderMarks(std::string word) {
     std::size_t marks = 0;
-    while (word.compare(marks, 3, BYTE_ORDER_MARK) == 0) marks += 3;
+    while (word.compare(marks, BYTE_ORDER_MARK_SIZE, BYTE_ORDER_MARK) == 0) {
+        marks += BYTE_ORDER_MARK_SIZE;
+    }
     return word.erase(0, marks);
 }
 
