@@ -57,17 +57,6 @@ std::vector<std::pair<std::string, std::string>> written(Path path) {
             {TABLE, "Could not record this game: " + TABLE}};
 }
 
-// A record's date differs from run to run.
-std::string withoutDates(const std::string& text) {
-    std::istringstream lines(text);
-    std::string kept;
-    for (std::string line; std::getline(lines, line);) {
-        kept += line.rfind("Date: ", 0) == 0 ? "Date:" : line;
-        kept += '\n';
-    }
-    return kept;
-}
-
 std::map<std::string, std::string> filesIn(const PtySession& session) {
     std::map<std::string, std::string> files;
     for (const auto& [name, contents] : OLD_FILES) {

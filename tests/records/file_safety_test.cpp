@@ -24,6 +24,7 @@
 #include "support/board_fixture.h"
 #include "support/child_process.h"
 #include "support/expected_bytes.h"
+#include "support/history_log.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
@@ -293,7 +294,8 @@ TEST(HostileFolder, ARecordIsWholeOrAbsent) {
         false));
     EXPECT_EQ(readFile(HISTORY_FILE), old);
     EXPECT_EQ(historyFailure(annAgainstBob(), 9, 7), "");
-    EXPECT_EQ(readFile(HISTORY_FILE), old + historyRecord(annAgainstBob(), 9, 7));
+    EXPECT_EQ(withoutDates(readFile(HISTORY_FILE)),
+              withoutDates(old + historyRecord(annAgainstBob(), 9, 7)));
 }
 
 // A child running `body` with its standard output on a pipe, as an ordinary

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "support/board_fixture.h"
+#include "support/history_log.h"
 #include "support/temp_dir.h"
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -31,12 +31,6 @@ namespace {
 const std::string RECORD =
     "Date: Mon Jan  1 10:00:00 2024\nPlayer 1: Eve | Score: 9\nPlayer 2: Mal | Score: 7\n"
     "Winner: Eve\n------------------------\n";
-
-// The log's text with every date replaced by "*", so records written at
-// different seconds compare equal.
-std::string withoutDates(const std::string& text) {
-    return std::regex_replace(text, std::regex("Date: [^\r\n]*"), "Date: *");
-}
 
 // The file's bytes as they are on the disk.
 std::string bytesOf(const char* name) {

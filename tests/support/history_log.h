@@ -17,6 +17,12 @@ inline std::string record(int n) {
            std::to_string(n) + " | Score: 24\nWinner: " + p + "\n------------------------\n";
 }
 
+// The log's text with every date replaced by "*", so records written at
+// different seconds compare equal.
+inline std::string withoutDates(const std::string& text) {
+    return std::regex_replace(text, std::regex("Date: [^\r\n]*"), "Date: *");
+}
+
 // Records `from` to `to` of the fixture log, in file order.
 inline std::string records(int from, int to) {
     std::string log;
