@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "console/console.h"
+#include "console/crash_signals.h"
 #include "console/input_source.h"
 #include "console/key_decoder.h"
 #include "console/pending_file.h"
@@ -221,13 +222,10 @@ void onResize(int) {
     askForRedraw();
 }
 
-// The crash signals: a fault raises them whatever the parent set, and ends
-// the program even where they were ignored, so they are always caught.
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
-
-// Every other signal whose default action ends the process, but SIGKILL and
-// SIGSTOP, which cannot be caught, and SIGXFSZ, which is ignored (below).
-// Where the system has them, the real-time signals end it too.
+// Beside the crash signals, every signal whose default action ends the
+// process, but SIGKILL and SIGSTOP, which cannot be caught, and SIGXFSZ,
+// which is ignored (below). Where the system has them, the real-time signals
+// end it too.
 constexpr int ENDING_SIGNALS[] = {
     SIGINT,    SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGUSR1,
     SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "console/crash_signals.h"
 #include "records/file_system.h"
 
 // A log past 2 GiB must open and take records on a 32-bit system too: the
@@ -91,14 +92,12 @@ void stopLockTimer(const LockTimer& timer) {
     sigaction(SIGALRM, &timer.previousAction, nullptr);
 }
 
-// Every signal but those of a crash, which must still end the program at
-// once; SIGKILL and SIGSTOP cannot be held anyway.
+// Every signal but those of a crash; SIGKILL and SIGSTOP cannot be held
+// anyway.
 sigset_t endingSignals() {
     sigset_t set;
     sigfillset(&set);
-    for (const int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
-        sigdelset(&set, crash);
-    }
+    for (const int crash : CRASH_SIGNALS) sigdelset(&set, crash);
     return set;
 }
 
