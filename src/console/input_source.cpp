@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -79,9 +80,16 @@ struct InputState {
     // Typed after a line that a line read took whole: the key reads' first
     // bytes, ahead of the terminal's.
     std::string keysAhead;
+    // decoder.repliesDue, as a signal handler may read it.
+    volatile std::sig_atomic_t answersOwed = 0;
 };
 
 InputState input;
+
+void setRepliesDue(bool due) {
+    input.decoder.repliesDue = due;
+    input.answersOwed = due ? 1 : 0;
+}
 
 ByteRead readTerminalBytes(void*, char* into, int capacity, int waitMs) {
     if (input.keysAhead.empty()) return platformRead(into, capacity, waitMs);
@@ -119,7 +127,7 @@ ByteSource keySource() {
 bool takeReply() {
     const TerminalReply& reply = input.decoder.reply;
     if (reply.kind == TerminalReply::ATTRIBUTES) {
-        input.decoder.repliesDue = false;  // the last answer: nothing more is due
+        setRepliesDue(false);  // the last answer: nothing more is due
         return false;
     }
     return reply.kind == TerminalReply::TEXT && takeBackgroundAnswer(reply.text);
@@ -150,7 +158,7 @@ bool awaitReplies(std::string& typed) {
             break;  // the time is up, or the input ended
         }
     }
-    input.decoder.repliesDue = false;  // in, or never coming
+    setRepliesDue(false);  // in, or never coming
     return changed;
 }
 
@@ -179,9 +187,13 @@ void takeKeysFromConsole(int (*readCode)(int waitMs)) {
 void askTerminalBackground() {
     if (!backgroundWorthAsking()) return;
     std::cout << BACKGROUND_QUESTION << ATTRIBUTES_QUESTION;
-    input.decoder.repliesDue = true;
+    setRepliesDue(true);
     input.decoder.replyWindowEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WINDOW_MS);
+}
+
+bool terminalAnswersOwed() {
+    return input.answersOwed != 0;
 }
 
 void settleTerminalReplies() {

@@ -44,6 +44,10 @@ void askTerminalBackground();
 // REPLY_WAIT_MS), so that none lands at the shell's prompt.
 void settleTerminalReplies();
 
+// Whether the terminal's answers are still due; safe to ask from a signal
+// handler, which must take them off before the program dies.
+bool terminalAnswersOwed();
+
 // The next key code, or KEY_REDRAW; ends the program when the input ends.
 int readInputKey();
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <thread>
 
@@ -152,16 +153,69 @@ void askForRedraw() {
 
 // ---- Signals ------------------------------------------------------------------
 
+int waitReadable(const int* fds, int count, int waitMs, fd_set& ready);
+
+long long monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Follows the device attributes answer, ESC [ ? then digits and ';' up to its
+// final 'c', through a run of bytes; `matched` counts the bytes of its opening
+// seen so far. True at its 'c'.
+bool attributesAnswerEnds(int& matched, char byte) {
+    static constexpr char OPENING[] = "\x1b[?";
+    if (matched == 3) {
+        if (byte == 'c') return true;
+        if ((byte >= '0' && byte <= '9') || byte == ';') return false;
+        matched = 0;
+    }
+    if (byte == OPENING[matched]) {
+        ++matched;
+    } else {
+        matched = byte == OPENING[0] ? 1 : 0;
+    }
+    return false;
+}
+
+// An answer the terminal still owes when the program ends in its first
+// moments (over a slow link, a round trip) would arrive once echo is back, to
+// be shown at the shell's prompt and typed into the shell: still in key mode,
+// it is read off first. The device attributes answer is the last one asked,
+// so the reading stops after it, or after REPLY_WAIT_MS without it.
+void takeOffOwedAnswers() {
+    if (!state.inputIsTerminal || state.lineMode != 0 || !terminalAnswersOwed() ||
+        !inForeground()) {
+        return;
+    }
+    const long long deadline = monotonicMs() + REPLY_WAIT_MS;
+    int matched = 0;
+    for (long long left = REPLY_WAIT_MS; left > 0; left = deadline - monotonicMs()) {
+        fd_set ready;
+        const int found = waitReadable(&INPUT_FD, 1, static_cast<int>(left), ready);
+        if (found < 0 && errno == EINTR) continue;
+        char bytes[64];
+        const ssize_t count = found > 0 ? read(INPUT_FD, bytes, sizeof bytes) : 0;
+        if (count <= 0) return;
+        for (ssize_t i = 0; i < count; ++i) {
+            if (attributesAnswerEnds(matched, bytes[i])) return;
+        }
+    }
+}
+
 // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE when the output is gone, and the
-// crash signals: remove a half-written save, restore the terminal, then die of
-// the same signal so the parent sees how the program ended. Buffered output is
-// dropped, so a colour left open by a half-written frame is closed first. A
-// crash signal raised by a fault is delivered again when the faulting
-// instruction repeats, now with the default action.
+// crash signals: remove a half-written save, restore the terminal (once the
+// answers it still owes are in), then die of the same signal so the parent
+// sees how the program ended. Buffered output is dropped, so a colour left
+// open by a half-written frame is closed first. A crash signal raised by a
+// fault is delivered again when the faulting instruction repeats, now with
+// the default action.
 void onEndingSignal(int signal) {
     if (const char* temporary = takePendingFile()) unlink(temporary);
     restartStoppedOutput();
     writeRaw(RESET);
+    takeOffOwedAnswers();
     restoreTerminal();
     std::signal(signal, SIG_DFL);
     raise(signal);  // delivered once this handler returns

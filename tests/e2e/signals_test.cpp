@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "journey.h"
 #include "pty_session.h"
@@ -40,9 +42,7 @@ void PrintTo(const Ending& ending, std::ostream* out) {
     *out << ending.name;
 }
 
-// A terminal that answers none of the game's questions. A program that dies
-// at once leaves no time for an answer on its way: the terminal, restored to
-// echo, would print it after the bytes a test compares.
+// A terminal that answers none of the game's questions.
 SessionOptions silentTerminal() {
     SessionOptions silent;
     silent.answersAttributes = false;
@@ -53,7 +53,7 @@ class E2eSignals : public testing::TestWithParam<Ending> {};
 
 TEST_P(E2eSignals, DiesOfTheSignalWithTheTerminalRestored) {
     const Ending& ending = GetParam();
-    PtySession session(30, 80, silentTerminal());
+    PtySession session;
     session.readUntil(menuDrawn());
     ASSERT_TRUE(inKeyMode(session.modes()));
 
@@ -88,6 +88,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Ending>& instance) {
         return std::string(instance.param.name);
     });
+
+// An answer still on its way when the game is ended in its first moments
+// (over a slow link) is read off before echo is back, so it is neither shown
+// nor typed into the shell. The kill comes before the answer, as it would
+// over a link slower than the person.
+TEST(E2eSignalsEarly, AnAnswerStillOnItsWayIsNotEchoed) {
+    PtySession session(30, 80, silentTerminal());
+    session.readUntil(menuDrawn());
+    kill(session.game, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the link's delay
+    session.send("\x1b[?62;22c");
+    const int status = session.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const std::string tail = session.output.substr(session.seen);
+    EXPECT_EQ(tail, RESET + SHOW_CURSOR + LEAVE_ALTERNATE);
+}
 
 class E2eSignalsOnAFullStack : public testing::TestWithParam<bool> {};
 
@@ -293,6 +310,8 @@ TEST(E2eSuspend, AStopOnStoppedOutputStopsWithTheTerminalRestored) {
 // own line mode on the terminal: the continue puts key mode back, hides the
 // cursor and redraws, without entering the alternate screen a second time.
 TEST(E2eSuspend, ContinueAfterAnOutsideStopPutsKeyModeBack) {
+    // A terminal that answers nothing: an answer arriving while the shell's
+    // line mode is on would be echoed among the bytes compared.
     PtySession session(30, 80, silentTerminal());
     session.readUntil(menuDrawn());
     const termios keyMode = session.modes();
