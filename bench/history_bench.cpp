@@ -60,10 +60,9 @@ long long writeLog(const fs::path& path, long long records) {
         piece.clear();
     };
     if (records == 0) {
-        piece.assign(1 << 20, '\n');
         while (written < BLANK_BYTES) {
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            written += static_cast<long long>(piece.size());
+            piece.assign(1 << 20, '\n');
+            flush();
         }
         return written;
     }

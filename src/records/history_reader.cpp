@@ -196,12 +196,11 @@ bool takeLineEndingAt(Window& window, Gathering& gathering, long long contentEnd
 }
 
 // Gathers the records from window.end back; false when a read failed and the
-// log is to be read again up to its new end.
+// log is to be read again up to its new end. A "\n" that ends the log is
+// taken here for the end of one more blank line after it, which, like every
+// line after the last separator, belongs to no record.
 bool gatherFromEnd(Window& window, Gathering& gathering) {
-    if (!reachBefore(window, window.end)) return !window.failed;
-    const bool lastEnded =
-        window.data[static_cast<std::size_t>(window.end - 1 - window.start)] == '\n';
-    long long lineEnd = lastEnded ? window.end - 1 : window.end;
+    long long lineEnd = window.end;
     while (lineEnd >= 0) {
         // The lines wholly inside a run of line ends are blank; the run's
         // first "\r"s, if any, end the line before it.
