@@ -5,7 +5,6 @@
 // a busy machine slows both alike; the figure that counts is the ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -84,8 +83,7 @@ std::string readUntil(int fd, std::string_view marker) {
     while (seen.find(marker) == std::string::npos) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd request{fd, POLLIN, 0};
-        if (left <= 0 || poll(&request, 1, static_cast<int>(left)) <= 0) return "";
+        if (left <= 0 || readableWithin({fd}, static_cast<int>(left)) == 0) return "";
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n <= 0) return "";
         seen.append(chunk, static_cast<std::size_t>(n));
@@ -134,8 +132,7 @@ double round(int fd, std::string_view key, std::size_t frameBytes) {
     const auto start = Clock::now();
     sendAll(fd, key);
     while (got < frameBytes) {
-        pollfd request{fd, POLLIN, 0};
-        if (poll(&request, 1, WAIT_MS) <= 0) return -1;
+        if (readableWithin({fd}, WAIT_MS) == 0) return -1;
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n <= 0) return -1;
         got += static_cast<std::size_t>(n);

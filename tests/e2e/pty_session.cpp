@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,8 +39,7 @@ std::string makeTempDir() {
 bool readExactly(int fd, void* into, std::size_t size, Clock::time_point deadline) {
     auto* bytes = static_cast<char*>(into);
     while (size > 0) {
-        pollfd request{fd, POLLIN, 0};
-        if (poll(&request, 1, msLeft(deadline)) <= 0) return false;
+        if (readableWithin({fd}, msLeft(deadline)) == 0) return false;
         const ssize_t n = read(fd, bytes, size);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
@@ -352,8 +350,7 @@ void PtySession::setModes(const termios& modes) {
 // terminal with no process left on it reports its end, and `gone` is set.
 bool PtySession::readSome(int waitMs) {
     if (master < 0 || gone) return false;
-    pollfd request{master, POLLIN, 0};
-    if (poll(&request, 1, waitMs) <= 0) return false;
+    if (readableWithin({master}, waitMs) == 0) return false;
     char buffer[4096];
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) return true;
@@ -467,9 +464,10 @@ int PtySession::nextStatus() {
     for (;;) {
         // Reading on keeps the game from blocking on a full terminal.
         const bool watchTerminal = master >= 0 && !gone;
-        pollfd requests[2] = {{events, POLLIN, 0}, {master, POLLIN, 0}};
-        if (poll(requests, watchTerminal ? 2 : 1, msLeft(deadline)) <= 0) break;
-        if (requests[0].revents != 0) {
+        const unsigned ready =
+            readableWithin({events, watchTerminal ? master : -1}, msLeft(deadline));
+        if (ready == 0) break;
+        if ((ready & 1) != 0) {
             int status = 0;
             if (!readExactly(events, &status, sizeof status, deadline)) break;
             if (WIFEXITED(status) || WIFSIGNALED(status)) ended = true;
@@ -543,8 +541,7 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
     bool closed = false;
     while (!closed && msLeft(deadline) > 0) {
-        pollfd request{out[0], POLLIN, 0};
-        if (poll(&request, 1, msLeft(deadline)) <= 0) break;
+        if (readableWithin({out[0]}, msLeft(deadline)) == 0) break;
         char buffer[4096];
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
