@@ -1,4 +1,4 @@
-// The terminal seam on Linux and macOS.
+// The terminal seam on Linux, macOS and the BSDs.
 //
 // Key mode (no echo, no line buffering, CR kept as CR; signals and output
 // processing left on) holds for the whole run except while a line is read.
