@@ -509,17 +509,11 @@ bool PtySession::hasFile(const std::string& name) const {
 
 // ---- Pipes --------------------------------------------------------------------------
 
-PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
-    PipeRun run;
-    const std::string dir = makeTempDir();
-    int in[2];
-    int out[2];
-    if (dir.empty() || !openCloseOnExecPipe(in)) return run;
-    if (!openCloseOnExecPipe(out)) {
-        close(in[0]);
-        close(in[1]);
-        return run;
-    }
+namespace {
+
+// The game in `dir` on the read end of `in` and the write end of `out`, which
+// this process then closes.
+pid_t startOnPipes(const std::string& dir, const int in[2], const int out[2]) {
     const pid_t child = fork();
     if (child == 0) {
         setEnvironment(SessionEnvironment{});
@@ -531,6 +525,52 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     }
     close(in[0]);
     close(out[1]);
+    return child;
+}
+
+// Appends what `fd` gives until its writer closes it: true, or false when it
+// is still open at the deadline.
+bool readUntilClosed(int fd, std::string& output, Clock::time_point deadline) {
+    while (msLeft(deadline) > 0) {
+        if (readableWithin({fd}, msLeft(deadline)) == 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return false;
+}
+
+// The output closes as the game ends; it is given the rest of the wait to be
+// gone, then stopped. Whether it ended by itself.
+bool reap(pid_t child, bool outputClosed, int& status, Clock::time_point deadline) {
+    bool ended = outputClosed;
+    while (ended && waitpid(child, &status, WNOHANG) == 0) {
+        if (msLeft(deadline) == 0) ended = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return ended;
+}
+
+}  // namespace
+
+PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
+    PipeRun run;
+    const std::string dir = makeTempDir();
+    int in[2];
+    int out[2];
+    if (dir.empty() || !openCloseOnExecPipe(in)) return run;
+    if (!openCloseOnExecPipe(out)) {
+        close(in[0]);
+        close(in[1]);
+        return run;
+    }
+    const pid_t child = startOnPipes(dir, in, out);
     // The script fits the pipe, so the whole of it goes in before reading.
     writeAll(in[1], script.data(), script.size());
     if (!afterPause.empty()) {
@@ -539,29 +579,9 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     }
     close(in[1]);
     const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
-    bool closed = false;
-    while (!closed && msLeft(deadline) > 0) {
-        if (readableWithin({out[0]}, msLeft(deadline)) == 0) break;
-        char buffer[4096];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) closed = true;
-        if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-    }
+    const bool closed = readUntilClosed(out[0], run.output, deadline);
     close(out[0]);
-    if (child > 0) {
-        // The output closes as the game ends; give it the rest of the wait to
-        // be gone, then stop it.
-        while (closed && waitpid(child, &run.status, WNOHANG) == 0) {
-            if (msLeft(deadline) == 0) closed = false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (!closed) {
-            kill(child, SIGKILL);
-            waitpid(child, &run.status, 0);
-        }
-        run.ended = closed;
-    }
+    if (child > 0) run.ended = reap(child, closed, run.status, deadline);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return run;
