@@ -6,18 +6,20 @@
 # C++ libraries from Debian's cross packages, so neither needs multiarch
 # libraries installed; they leave the end-to-end tests out (KARVANE_SKIP_E2E),
 # since libvterm is not installed for their targets. Warnings are errors in
-# every build.
+# every build. The s390x build is compiled as C++20, which no other build is,
+# so a change that only C++17 accepts fails here at no extra cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 bash .ci/install-packages.sh cmake make googletest g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
 
-# crossBuild ARCH: the game and its unit tests for ARCH, built and run.
+# crossBuild ARCH [CMAKE OPTION...]: the game and its unit tests for ARCH,
+# built and run.
 crossBuild() {
   local build=build-$1
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$1-linux-gnu.cmake" -DKARVANE_SKIP_E2E=ON \
-    -DKARVANE_WERROR=ON | grep -F KARVANE_SKIP_E2E
+    -DKARVANE_WERROR=ON "${@:2}" | grep -F KARVANE_SKIP_E2E
   cmake --build "$build" -j"$jobs" --target karvane karvane_tests
   ctest --test-dir "$build" --output-on-failure --no-tests=error
 }
@@ -25,7 +27,7 @@ crossBuild() {
 echo "== i686 (32-bit x86): the unit tests, run natively"
 crossBuild i686
 
-echo "== s390x (big-endian): the unit tests, under qemu-user"
-crossBuild s390x
+echo "== s390x (big-endian), as C++20: the unit tests, under qemu-user"
+crossBuild s390x -DCMAKE_CXX_STANDARD=20
 
 echo "== ports passed in ${SECONDS}s"
