@@ -250,8 +250,10 @@ TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
                 EXPECT_EQ(file.write(),
                           c.writable ? "" : std::string(c.name) + ": Permission denied");
             }));
-            EXPECT_EQ(readFile(file.name) == file.sample, !c.writable);
             EXPECT_EQ(modeOf(file.name), c.mode);
+            // Readable again for the test itself, when it is not root.
+            fs::permissions(file.name, fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_EQ(readFile(file.name) == file.sample, !c.writable);
         }
     }
 }
