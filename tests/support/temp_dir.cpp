@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
     std::random_device random;
-    path = fs::temp_directory_path() / ("karvane-test-" + std::to_string(random()));
-    fs::create_directories(path);
+    do {  // a name another test took already is drawn again
+        path = fs::temp_directory_path() / ("karvane-test-" + std::to_string(random()));
+    } while (!fs::create_directory(path));
     previous = fs::current_path();
     fs::current_path(path);
 }
