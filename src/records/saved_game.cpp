@@ -49,7 +49,7 @@ std::string saveCurrentGame(const Game& game) {
 bool loadSavedGame(Game& game) {
     std::string text;
     std::string reason;
-    if (readTextFile(SAVED_GAME_FILE, text, reason) != ReadOutcome::READ) return false;
+    if (readTextFile(SAVED_GAME_FILE, text, reason) != FileReadOutcome::READ) return false;
     std::istringstream in(text);
     game = Game{};
 
