@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "console/console.h"
-#include "console/terminal.h"
 
 namespace {
 

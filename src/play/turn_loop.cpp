@@ -11,7 +11,6 @@
 #include "console/window_notice.h"
 #include "records/history.h"
 #include "records/saved_game.h"
-#include "records/statistics.h"
 #include "rules/bot.h"
 #include "rules/rules.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "console/bounded_read.h"
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/bounded_read.h"
 #include "console/printable.h"
 #include "console/terminal.h"
 #include "support/expected_bytes.h"
