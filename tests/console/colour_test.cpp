@@ -14,6 +14,7 @@
 #include "shell/help.h"
 #include "shell/menu.h"
 #include "support/board_fixture.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
@@ -78,11 +79,10 @@ struct Environment {
     }
 };
 
-class NoColour : public ::testing::Test {
+// A screen test with NO_COLOR set.
+class NoColour : public ScreenTest {
 protected:
-    void SetUp() override { loadStatistics(); }
     Environment environment{"1", "xterm-256color", nullptr};
-    TempDir dir;
 };
 
 TEST(ColourSetting, NoColorSetAndNotEmptyTurnsColourOff) {
