@@ -14,6 +14,8 @@ namespace {
 // A line of the file is read into a field of this many bytes, so at most
 // 31 characters; a longer line fails the read.
 constexpr int LINE_FIELD = 32;
+// After a line's numbers, at most this many bytes of what is left of it are
+// skipped; a longer rest is read as the next field.
 constexpr int SKIP_LIMIT = 1024;
 
 char cellFrom(char c) {
