@@ -91,6 +91,8 @@ void setRepliesDue(bool due) {
     input.answersOwed = due ? 1 : 0;
 }
 
+// Keys from a terminal: what was typed after a line that a line read took
+// whole first, then the terminal's own bytes.
 ByteRead readTerminalBytes(char* into, int capacity, int waitMs) {
     if (input.keysAhead.empty()) return platformRead(into, capacity, waitMs);
     const std::size_t count = std::min(input.keysAhead.size(), static_cast<std::size_t>(capacity));
