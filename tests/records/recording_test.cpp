@@ -97,9 +97,9 @@ std::set<std::string> namesHere() {
 
 // A temporary that a killed copy left ("<file>.tmp." and six characters) is
 // removed by the next copy that takes the lock; a player's own file of any
-// other name, or anything that is not a regular file, is left alone. (The log
-// is there: on Windows, where the lock is the log's, a save is locked only
-// when there is a log.)
+// other name, anything that is not a regular file, or someone else's file, is
+// left alone. (The log is there: on Windows, where the lock is the log's, a
+// save is locked only when there is a log.)
 TEST(Recording, TemporariesACrashLeftAreRemoved) {
     const std::vector<const char*> left = {"stats.txt.tmp.a1B2c3", "saved_game.txt.tmp.ZZ9zz9"};
     const std::vector<const char*> kept = {"stats.txt.backup", "stats.txt.tmp.abc",
@@ -112,6 +112,17 @@ TEST(Recording, TemporariesACrashLeftAreRemoved) {
         for (const char* name : left) writeFile(name, "old\n");
         for (const char* name : kept) writeFile(name, "mine\n");
         fs::create_directory("saved_game.txt.tmp.folder");
+        // A file of a temporary's name that is someone else's is theirs to
+        // remove (it takes root to plant one).
+        const char* const theirs = "stats.txt.tmp.Other1";
+        bool planted = false;
+#ifndef _WIN32
+        if (runningAsRoot()) {
+            writeFile(theirs, "theirs\n");
+            handOver(theirs);
+            planted = true;
+        }
+#endif
         if (saving) {
             EXPECT_EQ(saveCurrentGame(opening(4)), "");
         } else {
@@ -121,6 +132,7 @@ TEST(Recording, TemporariesACrashLeftAreRemoved) {
         expected.insert("saved_game.txt.tmp.folder");
         expected.insert(HISTORY_FILE);
         expected.insert(saving ? SAVED_GAME_FILE : STATS_FILE);
+        if (planted) expected.insert(theirs);
         EXPECT_EQ(namesHere(), expected);
     }
 }
