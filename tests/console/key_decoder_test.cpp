@@ -215,6 +215,8 @@ const std::vector<Case>& decodingTable() {
         {"Ctrl+F1", {"\x1b[1;5P"}, {PREFIX, UNUSED}},
         {"Shift+Tab", {"\x1b[Z"}, {PREFIX, UNUSED}},
         {"paste start", {"\x1b[200~ab"}, {PREFIX, UNUSED, 'a', 'b'}},
+        // A parameter past any int: 2^32 + 3, which would wrap round to Delete.
+        {"a flood of digits", {"\x1b[4294967299~"}, {PREFIX, UNUSED}},
         // Esc on its own, and Esc followed quickly by a key (Alt+x).
         {"lone Esc", {"\x1b", PAUSE, "a"}, {ESCAPE, 'a'}},
         {"lone Esc, then [ A typed later", {"\x1b", PAUSE, "[A"}, {ESCAPE, '[', 'A'}},
