@@ -45,6 +45,13 @@ const std::string LINE_END = "\r\n";
 const std::string LINE_END = "\n";
 #endif
 
+// `text` with CR LF line ends, as Windows writes the log.
+std::string withCrLf(const std::string& text) {
+    std::string converted;
+    for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+}
+
 // After the last separator line: the beginning of one record is cut back
 // (it belongs to no record and would merge with the next), anything else is
 // kept, and the new record always starts on a line of its own.
@@ -66,6 +73,7 @@ TEST(Recording, ATornRecordIsCutBackAndANoteKept) {
         {"lost only its separator", RECORD + "Date: x\nPlayer 1: a\nPlayer 2: b\nWinner: a\n",
          RECORD},
         {"torn with CR LF", RECORD + "Date: x\r\nPlayer 1: a\r", RECORD},
+        {"torn in a log of CR LF lines", withCrLf(RECORD) + "Date: x\r\nPla", withCrLf(RECORD)},
         {"torn, the only one", "Date: x\nPla", ""},
         {"a note", RECORD + "my note\n", RECORD + "my note\n"},
         {"a note without its line end", RECORD + "my note", RECORD + "my note" + LINE_END},
