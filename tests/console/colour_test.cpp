@@ -99,8 +99,9 @@ TEST(ColourSetting, NoColorSetAndNotEmptyTurnsColourOff) {
         Environment environment(c.value, "xterm-256color", "0;15");
         EXPECT_EQ(std::string(palette().frame).empty(), !c.colours);
         EXPECT_EQ(backgroundWorthAsking(), c.colours);
-        // Nothing the terminal answers brings colour back.
-        takeBackgroundAnswer("11;rgb:0000/0000/0000");
+        // Nothing the terminal answers brings colour back, nor redraws a
+        // screen without colour (the variable said light, the answer dark).
+        EXPECT_EQ(takeBackgroundAnswer("11;rgb:0000/0000/0000"), c.colours);
         EXPECT_EQ(std::string(palette().highlight), c.colours ? "\x1b[47m" : REVERSE);
     }
 }
