@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "../support/child_process.h"
 #include "journey.h"
 #include "pty_session.h"
 #include "rules/rules.h"
 #include "screen_model.h"
 #include "support/board_fixture.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -144,6 +145,22 @@ TEST(HostileFolder, ALinkOfThePlayersOwnIsFollowed) {
         EXPECT_NE(written, file.sample);
         EXPECT_NE(written.find("Ann"), std::string::npos) << written;
         EXPECT_EQ(std::distance(fs::directory_iterator("keep"), fs::directory_iterator()), 1);
+    }
+}
+
+// Links that lead back to each other are given up on after a few hops: the
+// file is neither read nor written, and the write is refused with its reason.
+TEST(HostileFolder, ALoopOfLinksIsNeitherReadNorWritten) {
+    for (const GameFile& file : gameFiles()) {
+        SCOPED_TRACE(file.name);
+        TempDir dir;
+        fs::create_symlink("loop", file.name);
+        fs::create_symlink(file.name, "loop");
+        EXPECT_FALSE(file.read());
+        EXPECT_EQ(file.write(), std::string(file.name) + ": " + std::strerror(ELOOP));
+        EXPECT_TRUE(fs::is_symlink(file.name));
+        EXPECT_TRUE(fs::is_symlink("loop"));
+        EXPECT_EQ(namesHere(), expectedNames(file, {"loop"}));
     }
 }
 

@@ -36,7 +36,9 @@ void writeFile(const std::string& name, const std::string& contents) {
 }
 
 std::string readFile(const std::string& name) {
-    std::ifstream in(name);  // text mode, as the game reads its files
+    // Text mode: the CR LF line ends the game writes on Windows read back as
+    // "\n", so a test compares the same text on every system.
+    std::ifstream in(name);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
