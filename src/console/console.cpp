@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/bounded_read.h"
 #include "console/input_source.h"
 #include "console/terminal.h"
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <type_traits>
 
-#include "console/bounded_read.h"
-
 // ---- Control sequences --------------------------------------------------
 constexpr const char* HIDE_CURSOR = "\x1b[?25l";
 constexpr const char* SHOW_CURSOR = "\x1b[?25h";
@@ -146,8 +144,9 @@ constexpr const char* YES_NO_PROMPT = " (Y/N): ";
 bool askYesNo(const char* question, ScreenDrawing draw);
 
 // Reads one whitespace-delimited word from the typed line; the rest of the line
-// stays for the next read. Only the first MAX_WORD_LENGTH bytes are kept. A
-// redraw drops the half-typed line: it was typed on a screen that is gone.
+// stays for the next read. Only the first MAX_WORD_LENGTH bytes
+// (console/bounded_read.h) are kept. A redraw drops the half-typed line: it
+// was typed on a screen that is gone.
 std::string readWord(ScreenDrawing draw);
 
 // Reads a decimal integer from the typed line. Text that is not a number gives

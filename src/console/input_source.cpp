@@ -91,7 +91,9 @@ void setRepliesDue(bool due) {
     input.answersOwed = due ? 1 : 0;
 }
 
-ByteRead readTerminalBytes(void*, char* into, int capacity, int waitMs) {
+// Keys from a terminal: what was typed after a line that a line read took
+// whole first, then the terminal's own bytes.
+ByteRead readTerminalBytes(char* into, int capacity, int waitMs) {
     if (input.keysAhead.empty()) return platformRead(into, capacity, waitMs);
     const std::size_t count = std::min(input.keysAhead.size(), static_cast<std::size_t>(capacity));
     std::copy(input.keysAhead.begin(), input.keysAhead.begin() + static_cast<std::ptrdiff_t>(count),
@@ -101,13 +103,13 @@ ByteRead readTerminalBytes(void*, char* into, int capacity, int waitMs) {
 }
 
 // Keys from a pipe or a file: what the stream holds first, then the input.
-ByteRead readStreamBytes(void*, char* into, int capacity, int waitMs) {
+ByteRead readStreamBytes(char* into, int capacity, int waitMs) {
     const int held = input.stream.take(into, capacity);
     return held > 0 ? ByteRead::bytes(held) : platformRead(into, capacity, waitMs);
 }
 
 // Keys from a console's key read, one code a read.
-ByteRead readConsoleCodes(void*, char* into, int capacity, int waitMs) {
+ByteRead readConsoleCodes(char* into, int capacity, int waitMs) {
     if (capacity < 1) return ByteRead::none(ReadOutcome::TIMED_OUT);
     const int code = input.consoleCode(waitMs);
     if (code < 0) return ByteRead::none(ReadOutcome::TIMED_OUT);
@@ -148,7 +150,7 @@ bool awaitReplies(std::string& typed) {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WAIT_MS);
     while (input.decoder.repliesDue) {
-        const DecodedKey found = decodeKey(input.decoder, keySource(), nullptr, msUntil(deadline));
+        const DecodedKey found = decodeKey(input.decoder, keySource(), msUntil(deadline));
         if (found.what == Decoded::KEY) {
             typed += input.decoder.keyBytes;
             input.decoder.pendingCode.reset();  // its bytes went whole
@@ -203,7 +205,7 @@ void settleTerminalReplies() {
 
 int readInputKey() {
     for (;;) {
-        const DecodedKey found = decodeKey(input.decoder, keySource(), nullptr);
+        const DecodedKey found = decodeKey(input.decoder, keySource());
         switch (found.what) {
             case Decoded::KEY: return found.code;
             case Decoded::REDRAW: return KEY_REDRAW;

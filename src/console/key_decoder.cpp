@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "console/console.h"
-#include "console/terminal.h"
 
 namespace {
 
@@ -17,10 +16,9 @@ struct NextByte {
 };
 
 // The next byte, read from the source once the decoder holds none.
-NextByte nextByte(KeyDecoder& decoder, ByteSource source, void* context, int waitMs) {
+NextByte nextByte(KeyDecoder& decoder, ByteSource source, int waitMs) {
     if (decoder.next == decoder.end) {
-        const ByteRead read =
-            source(context, reinterpret_cast<char*>(decoder.bytes), KEY_READ_SIZE, waitMs);
+        const ByteRead read = source(reinterpret_cast<char*>(decoder.bytes), KEY_READ_SIZE, waitMs);
         if (read.outcome != ReadOutcome::BYTES) return {read.outcome, 0};
         if (read.count <= 0) return {ReadOutcome::ENDED, 0};
         decoder.next = 0;
@@ -89,11 +87,11 @@ int codeForSequence(int finalByte, int firstParameter) {
 // (0x30-0x3F) and intermediate bytes (0x20-0x2F) up to one final byte
 // (0x40-0x7E). A sequence cut short by a pause or a stray byte is dropped
 // whole; a stray byte is kept to be decoded as a key of its own.
-int readControlSequence(KeyDecoder& decoder, ByteSource source, void* context) {
+int readControlSequence(KeyDecoder& decoder, ByteSource source) {
     int firstParameter = 0;
     bool inFirstParameter = true;
     for (;;) {
-        const NextByte b = nextByte(decoder, source, context, escapeWait(decoder));
+        const NextByte b = nextByte(decoder, source, escapeWait(decoder));
         if (!b.got()) return KEY_UNMAPPED;
         if (b.value >= '0' && b.value <= '9' && inFirstParameter) {
             // Every key the table knows has a one-digit parameter; the cap
@@ -136,18 +134,17 @@ void cutReply(KeyDecoder& decoder) {
     keepLastByte(decoder);
 }
 
-std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, void* context);
+std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source);
 
 // One byte of ESC ] text, ended by BEL or ESC \; the answer once whole. An
 // ESC followed by anything else is a key again, and what it begins decodes.
-std::optional<DecodedKey> takeTextByte(KeyDecoder& decoder, ByteSource source, void* context,
-                                       int b) {
+std::optional<DecodedKey> takeTextByte(KeyDecoder& decoder, ByteSource source, int b) {
     if (decoder.replyEscape) {
         decoder.replyEscape = false;
         if (b == '\\') return wholeReply(decoder, TerminalReply::TEXT);
         cutReply(decoder);
         decoder.keyBytes.assign(1, static_cast<char>(KEY_ESC));  // the key begins at the ESC
-        return decodeEscape(decoder, source, context);
+        return decodeEscape(decoder, source);
     }
     if (b == BEL) return wholeReply(decoder, TerminalReply::TEXT);
     if (b == KEY_ESC) {
@@ -175,13 +172,12 @@ std::optional<DecodedKey> takeAttributeByte(KeyDecoder& decoder, int b) {
 
 // Takes in the answer under way while it lasts: what to return (the whole
 // answer, or why the wait ended), or nothing once it is over or cut.
-std::optional<DecodedKey> continueReply(KeyDecoder& decoder, ByteSource source, void* context,
-                                        int waitMs) {
+std::optional<DecodedKey> continueReply(KeyDecoder& decoder, ByteSource source, int waitMs) {
     while (decoder.replyUnderWay != TerminalReply::NONE) {
-        const NextByte b = nextByte(decoder, source, context, waitMs);
+        const NextByte b = nextByte(decoder, source, waitMs);
         if (!b.got()) return nothing(b.outcome);
         const std::optional<DecodedKey> done = decoder.replyUnderWay == TerminalReply::TEXT
-                                                   ? takeTextByte(decoder, source, context, b.value)
+                                                   ? takeTextByte(decoder, source, b.value)
                                                    : takeAttributeByte(decoder, b.value);
         if (done) return done;
     }
@@ -192,25 +188,24 @@ std::optional<DecodedKey> continueReply(KeyDecoder& decoder, ByteSource source, 
 
 // Decodes what follows an ESC byte: a key, or nothing when an answer of the
 // terminal begins.
-std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, void* context) {
-    const NextByte next = nextByte(decoder, source, context, escapeWait(decoder));
+std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source) {
+    const NextByte next = nextByte(decoder, source, escapeWait(decoder));
     if (next.got() && next.value == ']') {
         beginReply(decoder, TerminalReply::TEXT);
         return std::nullopt;
     }
     if (next.got() && next.value == '[') {
-        const NextByte first = nextByte(decoder, source, context, escapeWait(decoder));
+        const NextByte first = nextByte(decoder, source, escapeWait(decoder));
         if (first.got() && first.value == '?') {
             beginReply(decoder, TerminalReply::ATTRIBUTES);
             return std::nullopt;
         }
         if (first.got()) keepLastByte(decoder);
-        decoder.pendingCode =
-            first.got() ? readControlSequence(decoder, source, context) : KEY_UNMAPPED;
+        decoder.pendingCode = first.got() ? readControlSequence(decoder, source) : KEY_UNMAPPED;
         return key(KEY_PREFIX);
     }
     if (next.got() && next.value == 'O') {
-        decoder.pendingCode = readControlSequence(decoder, source, context);
+        decoder.pendingCode = readControlSequence(decoder, source);
         return key(KEY_PREFIX);
     }
     // A lone Esc; a byte that came right after it is a key of its own.
@@ -219,12 +214,12 @@ std::optional<DecodedKey> decodeEscape(KeyDecoder& decoder, ByteSource source, v
 }
 
 // The key that begins with byte `b`, or nothing when an answer begins.
-std::optional<DecodedKey> decodeByte(KeyDecoder& decoder, ByteSource source, void* context, int b) {
-    if (b == KEY_ESC) return decodeEscape(decoder, source, context);
+std::optional<DecodedKey> decodeByte(KeyDecoder& decoder, ByteSource source, int b) {
+    if (b == KEY_ESC) return decodeEscape(decoder, source);
     if (b == '\r' || b == '\n') return key(KEY_ENTER);
     if (b != KEY_PREFIX && b != KEY_NULL_PREFIX) return key(b);
     if (decoder.pairsFromSource) {
-        const NextByte code = nextByte(decoder, source, context, WAIT_FOREVER);
+        const NextByte code = nextByte(decoder, source, WAIT_FOREVER);
         decoder.pendingCode = code.got() ? code.value : KEY_UNMAPPED;
         return key(b);
     }
@@ -236,7 +231,7 @@ std::optional<DecodedKey> decodeByte(KeyDecoder& decoder, ByteSource source, voi
 
 }  // namespace
 
-DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, void* context, int waitMs) {
+DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, int waitMs) {
     decoder.keyBytes.clear();
     if (decoder.pendingCode) {
         const int code = *decoder.pendingCode;
@@ -245,14 +240,14 @@ DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, void* context, int 
     }
     for (;;) {
         // An answer's end, or the key that cut it (whose bytes it keeps).
-        if (std::optional<DecodedKey> found = continueReply(decoder, source, context, waitMs)) {
+        if (std::optional<DecodedKey> found = continueReply(decoder, source, waitMs)) {
             if (found->what != Decoded::KEY) decoder.keyBytes.clear();
             return *found;
         }
         decoder.keyBytes.clear();
-        const NextByte b = nextByte(decoder, source, context, waitMs);
+        const NextByte b = nextByte(decoder, source, waitMs);
         if (!b.got()) return nothing(b.outcome);
-        if (std::optional<DecodedKey> found = decodeByte(decoder, source, context, b.value)) {
+        if (std::optional<DecodedKey> found = decodeByte(decoder, source, b.value)) {
             return *found;
         }
     }

@@ -44,7 +44,7 @@ constexpr int REPLY_WINDOW_MS = 2000;
 
 // Reads what the input has ready, at most `capacity` bytes, into `into`.
 // waitMs is WAIT_FOREVER or a number of milliseconds.
-using ByteSource = ByteRead (*)(void* context, char* into, int capacity, int waitMs);
+using ByteSource = ByteRead (*)(char* into, int capacity, int waitMs);
 
 // Bytes are taken in whole reads, so a key arriving in one burst costs one
 // read; what a read brings beyond the key waits here for the next one.
@@ -98,8 +98,7 @@ struct DecodedKey {
 // The next key code or answer. `waitMs` bounds the wait for the first byte
 // (WAIT_FOREVER: without end); an answer, once begun, is waited for without
 // end, however it is split, unless a byte that no answer holds cuts it.
-DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, void* context,
-                     int waitMs = WAIT_FOREVER);
+DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, int waitMs = WAIT_FOREVER);
 
 // Hands over the bytes that arrived but are no key yet (what was typed after
 // the last key), leaving the decoder with none.

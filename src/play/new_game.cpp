@@ -11,6 +11,10 @@
 
 namespace {
 
+// Written as the screen goes on, and again when it is drawn whole.
+constexpr const char* SECOND_NAME_PROMPT = "\nEnter Player 2 name: ";
+constexpr const char* SIZE_REFUSED = "Invalid board size.\n";
+
 // ---- The screens as drawn, for the first time and after a resize ----------
 
 void drawModeChoice() {
@@ -35,8 +39,7 @@ void drawFirstNamePrompt() {
 // Under the first name as it was typed.
 void drawSecondNamePrompt(const Player& first) {
     drawFirstNamePrompt();
-    std::cout << printable(first.name) << "\n"
-              << "\nEnter Player 2 name: ";
+    std::cout << printable(first.name) << "\n" << SECOND_NAME_PROMPT;
 }
 
 void drawSizePrompt() {
@@ -45,7 +48,7 @@ void drawSizePrompt() {
 
 void drawSizeRefused() {
     drawSizePrompt();
-    std::cout << "\nInvalid board size.\n";
+    std::cout << "\n" << SIZE_REFUSED;
 }
 
 void drawDifficultyChoice() {
@@ -79,7 +82,7 @@ bool chooseParticipants(Player& first, Player& second, int& botDifficulty) {
             clearScreen();
             drawFirstNamePrompt();
             copyName(first.name, readWord(drawFirstNamePrompt));
-            std::cout << "\nEnter Player 2 name: ";
+            std::cout << SECOND_NAME_PROMPT;
             copyName(second.name, readWord([&] { drawSecondNamePrompt(first); }));
             first.isBot = false;
             second.isBot = false;
@@ -95,7 +98,7 @@ int chooseBoardSize() {
         drawSizePrompt();
         const int size = readInt(0, drawSizePrompt);
         if (isValidBoardSize(size)) return size;
-        std::cout << "Invalid board size.\n";
+        std::cout << SIZE_REFUSED;
         waitForKey(drawSizeRefused);
     }
 }

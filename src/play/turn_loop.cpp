@@ -11,7 +11,6 @@
 #include "console/window_notice.h"
 #include "records/history.h"
 #include "records/saved_game.h"
-#include "records/statistics.h"
 #include "rules/bot.h"
 #include "rules/rules.h"
 
@@ -86,23 +85,24 @@ void drawTurn(const Game& game, int status, char disk, int row, int col) {
               << (disk == BLACK_DISK ? BLACK_GLYPH : whiteDiskGlyph()) << "\n";
 }
 
-// A save that could not be written, as the person sees it: the board and,
-// under it, the reason.
-void drawSaveFailure(const Game& game, int status, const std::string& reason) {
-    drawPosition(game, NO_CURSOR, NO_CURSOR);
-    moveToRow(status);
+// The two lines that tell a save could not be written, and why.
+void tellSaveFailure(const std::string& reason) {
     std::cout << "Could not save the game: " << reason << "\n"
               << "Press any key to continue...\n";
 }
 
 // Saves the game the person quits; a save that cannot be written is told,
-// and waits for a key, so the person knows the game is not kept.
+// and waits for a key, so the person knows the game is not kept. A redraw
+// shows the board with the two lines under it.
 void saveAndTell(const Game& game, int status) {
     const std::string reason = saveCurrentGame(game);
     if (reason.empty()) return;
-    std::cout << "Could not save the game: " << reason << "\n"
-              << "Press any key to continue...\n";
-    waitForKey([&] { drawSaveFailure(game, status, reason); });
+    tellSaveFailure(reason);
+    waitForKey([&] {
+        drawPosition(game, NO_CURSOR, NO_CURSOR);
+        moveToRow(status);
+        tellSaveFailure(reason);
+    });
 }
 
 // Q: true when the person leaves the game. Answered No, the questions and any

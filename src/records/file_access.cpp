@@ -119,11 +119,11 @@ std::string withPlatformLineEnds(std::string text) {
     return converted;
 }
 
-ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason) {
+FileReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason) {
     text.clear();
     bool missing = false;
     const int fd = openRegularFile(name, FileUse::READ, reason, missing);
-    if (fd < 0) return missing ? ReadOutcome::MISSING : ReadOutcome::FAILED;
+    if (fd < 0) return missing ? FileReadOutcome::MISSING : FileReadOutcome::FAILED;
     char chunk[1 << 14];
     std::size_t got = 0;
     int error = 0;
@@ -135,7 +135,7 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
     if (error != 0) {
         reason = failureReason(name, error);
         text.clear();
-        return ReadOutcome::FAILED;
+        return FileReadOutcome::FAILED;
     }
     const bool tooBig = text.size() > MAX_FILE_READ;
     if (tooBig) {
@@ -143,5 +143,5 @@ ReadOutcome readTextFile(const std::string& name, std::string& text, std::string
         reason = failureReason(name, EFBIG);
     }
     normaliseLineEnds(text);
-    return tooBig ? ReadOutcome::TOO_BIG : ReadOutcome::READ;
+    return tooBig ? FileReadOutcome::TOO_BIG : FileReadOutcome::READ;
 }

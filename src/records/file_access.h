@@ -28,14 +28,14 @@ std::string failureReason(const std::string& name, const char* what);
 // link that belongs to someone else, or a chain of links too long to follow.
 std::string resolvePath(const std::string& name, std::string& reason);
 
-enum class ReadOutcome { READ, MISSING, FAILED, TOO_BIG };
+enum class FileReadOutcome { READ, MISSING, FAILED, TOO_BIG };
 
 // The whole of the regular file `name`, with a UTF-8 byte-order mark at its
 // start dropped and the "\r"s that end a line (CR LF, as Windows editors
 // write it) removed. MISSING when there is no such file; FAILED, with
 // `reason`, when there is one that cannot be read; TOO_BIG, with EFBIG's
 // reason and its first MAX_FILE_READ bytes, when it goes on past them.
-ReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
+FileReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
 
 // What a file is opened for, in the seam's words.
 using FileUse = OpenFor;

@@ -14,6 +14,8 @@ namespace {
 // A line of the file is read into a field of this many bytes, so at most
 // 31 characters; a longer line fails the read.
 constexpr int LINE_FIELD = 32;
+// After a line's numbers, at most this many bytes of what is left of it are
+// skipped; a longer rest is read as the next field.
 constexpr int SKIP_LIMIT = 1024;
 
 char cellFrom(char c) {
@@ -49,7 +51,7 @@ std::string saveCurrentGame(const Game& game) {
 bool loadSavedGame(Game& game) {
     std::string text;
     std::string reason;
-    if (readTextFile(SAVED_GAME_FILE, text, reason) != ReadOutcome::READ) return false;
+    if (readTextFile(SAVED_GAME_FILE, text, reason) != FileReadOutcome::READ) return false;
     std::istringstream in(text);
     game = Game{};
 

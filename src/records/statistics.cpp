@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "console/bounded_read.h"
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
@@ -105,15 +106,15 @@ bool parseStatistics(const std::string& text) {
 bool readStatistics(std::string& reason) {
     playerCount = 0;
     std::string text;
-    const ReadOutcome outcome = readTextFile(STATS_FILE, text, reason);
-    if (outcome == ReadOutcome::READ) parseStatistics(text);
+    const FileReadOutcome outcome = readTextFile(STATS_FILE, text, reason);
+    if (outcome == FileReadOutcome::READ) parseStatistics(text);
     // The table's last entry must end inside the part that was read.
-    if (outcome == ReadOutcome::TOO_BIG) {
+    if (outcome == FileReadOutcome::TOO_BIG) {
         if (parseStatistics(text) && playerCount == MAX_PLAYERS) return true;
         playerCount = 0;
         return false;
     }
-    return outcome != ReadOutcome::FAILED;
+    return outcome != FileReadOutcome::FAILED;
 }
 
 void loadStatistics() {

@@ -216,10 +216,6 @@ TEST(BoardView, AFrameLeavesInOneInsertion) {
     EXPECT_EQ(counter.bytes, expected4x4(BLACK_HINTS, 1, 2));
 }
 
-}  // namespace
-
-namespace {
-
 // Every caller hands over a board of an allowed size, so another one is a
 // fault that a debug build stops at; a release build still draws no square
 // past the board's storage.

@@ -14,6 +14,7 @@
 #include "shell/help.h"
 #include "shell/menu.h"
 #include "support/board_fixture.h"
+#include "support/screen_test.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
@@ -78,11 +79,10 @@ struct Environment {
     }
 };
 
-class NoColour : public ::testing::Test {
+// A screen test with NO_COLOR set.
+class NoColour : public ScreenTest {
 protected:
-    void SetUp() override { loadStatistics(); }
     Environment environment{"1", "xterm-256color", nullptr};
-    TempDir dir;
 };
 
 TEST(ColourSetting, NoColorSetAndNotEmptyTurnsColourOff) {
@@ -99,8 +99,9 @@ TEST(ColourSetting, NoColorSetAndNotEmptyTurnsColourOff) {
         Environment environment(c.value, "xterm-256color", "0;15");
         EXPECT_EQ(std::string(palette().frame).empty(), !c.colours);
         EXPECT_EQ(backgroundWorthAsking(), c.colours);
-        // Nothing the terminal answers brings colour back.
-        takeBackgroundAnswer("11;rgb:0000/0000/0000");
+        // Nothing the terminal answers brings colour back, nor redraws a
+        // screen without colour (the variable said light, the answer dark).
+        EXPECT_EQ(takeBackgroundAnswer("11;rgb:0000/0000/0000"), c.colours);
         EXPECT_EQ(std::string(palette().highlight), c.colours ? "\x1b[47m" : REVERSE);
     }
 }

@@ -95,8 +95,12 @@ bool atMarker(ByteScript& s, int waitMs, ByteRead& result) {
     return false;
 }
 
-ByteRead readScripted(void* context, char* into, int capacity, int waitMs) {
-    ByteScript& s = *static_cast<ByteScript*>(context);
+// The script the decoder reads from, as a terminal holds its bytes outside
+// the decoder: set by decodeFrom for the call it makes.
+ByteScript* playing = nullptr;
+
+ByteRead readScripted(char* into, int capacity, int waitMs) {
+    ByteScript& s = *playing;
     ByteRead result = ByteRead::none(ReadOutcome::ENDED);
     while (s.next < s.items.size() && s.items[s.next] < 0) {
         if (atMarker(s, waitMs, result)) return result;
@@ -108,6 +112,12 @@ ByteRead readScripted(void* context, char* into, int capacity, int waitMs) {
     if (count == 0) return ByteRead::none(ReadOutcome::ENDED);
     ++s.reads;
     return ByteRead::bytes(count);
+}
+
+// One decodeKey call on the bytes of `s`.
+DecodedKey decodeFrom(KeyDecoder& decoder, ByteScript& s, int waitMs = WAIT_FOREVER) {
+    playing = &s;
+    return decodeKey(decoder, readScripted, waitMs);
 }
 
 // What decodeAll records for one decodeKey call.
@@ -134,7 +144,7 @@ std::vector<int> decodeAll(ByteScript s, std::vector<std::string>* replies = nul
     std::vector<int> codes;
     std::vector<std::string> texts;
     for (int i = 0; i < 64; ++i) {
-        codes.push_back(recorded(decodeKey(decoder, readScripted, &s), decoder, texts));
+        codes.push_back(recorded(decodeFrom(decoder, s), decoder, texts));
         if (codes.back() == ENDED) break;
     }
     if (replies != nullptr) *replies = texts;
@@ -205,6 +215,8 @@ const std::vector<Case>& decodingTable() {
         {"Ctrl+F1", {"\x1b[1;5P"}, {PREFIX, UNUSED}},
         {"Shift+Tab", {"\x1b[Z"}, {PREFIX, UNUSED}},
         {"paste start", {"\x1b[200~ab"}, {PREFIX, UNUSED, 'a', 'b'}},
+        // A parameter past any int: 2^32 + 3, which would wrap round to Delete.
+        {"a flood of digits", {"\x1b[4294967299~"}, {PREFIX, UNUSED}},
         // Esc on its own, and Esc followed quickly by a key (Alt+x).
         {"lone Esc", {"\x1b", PAUSE, "a"}, {ESCAPE, 'a'}},
         {"lone Esc, then [ A typed later", {"\x1b", PAUSE, "[A"}, {ESCAPE, '[', 'A'}},
@@ -299,7 +311,7 @@ TEST(KeyDecoder, BytesAfterAKeyWaitForTheNextReadOrTheHandOff) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
         ByteScript s = script({c.input});
         KeyDecoder decoder;
-        for (int i = 0; i < c.keysDecoded; ++i) decodeKey(decoder, readScripted, &s, WAIT_FOREVER);
+        for (int i = 0; i < c.keysDecoded; ++i) decodeFrom(decoder, s);
         EXPECT_EQ(s.reads, 1);
         EXPECT_EQ(takeUndecodedBytes(decoder), c.handedOff);
         EXPECT_EQ(takeUndecodedBytes(decoder), "");
@@ -330,7 +342,7 @@ TEST(KeyDecoder, PastTheAnswersWindowAnEscWaitsAsAlways) {
     KeyDecoder decoder;
     decoder.repliesDue = true;
     decoder.replyWindowEnd = std::chrono::steady_clock::now() - std::chrono::milliseconds(1);
-    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, ESCAPE);
+    EXPECT_EQ(decodeFrom(decoder, s).code, ESCAPE);
     EXPECT_TRUE(decoder.repliesDue);  // the wait before a line read still takes them out
 }
 
@@ -338,15 +350,15 @@ TEST(KeyDecoder, PastTheAnswersWindowAnEscWaitsAsAlways) {
 TEST(KeyDecoder, TellsTheBytesOfTheLastKey) {
     ByteScript s = script({"\x1b]11;rgb:0/0/0\x07\x1b[1;5Ax"});
     KeyDecoder decoder;
-    EXPECT_EQ(decodeKey(decoder, readScripted, &s).what, Decoded::REPLY);
-    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, PREFIX);
+    EXPECT_EQ(decodeFrom(decoder, s).what, Decoded::REPLY);
+    EXPECT_EQ(decodeFrom(decoder, s).code, PREFIX);
     EXPECT_EQ(decoder.keyBytes, "\x1b[1;5A");
-    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, UP);
-    EXPECT_EQ(decodeKey(decoder, readScripted, &s).code, 'x');
+    EXPECT_EQ(decodeFrom(decoder, s).code, UP);
+    EXPECT_EQ(decodeFrom(decoder, s).code, 'x');
     EXPECT_EQ(decoder.keyBytes, "x");
     // A key that cuts an answer short has its own bytes, not the answer's.
     ByteScript cut = script({"\x1b]11;rg\x1b[Aq"});
-    EXPECT_EQ(decodeKey(decoder, readScripted, &cut).code, PREFIX);
+    EXPECT_EQ(decodeFrom(decoder, cut).code, PREFIX);
     EXPECT_EQ(decoder.keyBytes, "\x1b[A");
 }
 
@@ -360,7 +372,7 @@ TEST(KeyDecoder, FromAConsolesKeyReadAPrefixByteTakesItsCode) {
     std::vector<int> codes;
     std::vector<std::string> replies;
     for (int i = 0; i < 16 && (codes.empty() || codes.back() != ENDED); ++i) {
-        codes.push_back(recorded(decodeKey(decoder, readScripted, &s), decoder, replies));
+        codes.push_back(recorded(decodeFrom(decoder, s), decoder, replies));
     }
     expectCodes(codes, {PREFIX, UP, BACKGROUND, 0, RIGHT, 'a'});
 }
@@ -370,10 +382,9 @@ TEST(KeyDecoder, StaysEndedAfterTheEnd) {
         ByteScript s = script({input});
         KeyDecoder decoder;
         Decoded what = Decoded::KEY;
-        for (int i = 0; i < 8 && what != Decoded::ENDED; ++i)
-            what = decodeKey(decoder, readScripted, &s).what;
+        for (int i = 0; i < 8 && what != Decoded::ENDED; ++i) what = decodeFrom(decoder, s).what;
         ASSERT_EQ(what, Decoded::ENDED) << input;
-        EXPECT_EQ(decodeKey(decoder, readScripted, &s).what, Decoded::ENDED) << input;
+        EXPECT_EQ(decodeFrom(decoder, s).what, Decoded::ENDED) << input;
     }
 }
 

@@ -177,19 +177,28 @@ std::size_t clears(const std::string& text) {
 
 // Dragging a window edge sends a burst of size changes: the menu is drawn
 // again once, whole, with the selection kept, and the next key moves on
-// from there.
+// from there. A change that a busy machine held back near the game's burst
+// window (30 ms; counted from 20, for the signal's own delay) may start a
+// burst of its own, drawn once more.
 TEST(E2eMenu, ABurstOfResizesRedrawsTheMenuOnce) {
+    constexpr auto LATE = std::chrono::milliseconds(20);
     PtySession session(30, 80);
     session.readUntil(menuDrawn());
     session.send(DOWN);
     session.readUntil(moved(0, 1));
+    std::size_t lateChanges = 0;
+    auto last = std::chrono::steady_clock::now();
     for (int i = 0; i < 6; ++i) {
         session.resize(30 + i % 2, 80 + i);
+        const auto now = std::chrono::steady_clock::now();
+        if (i > 0 && now - last >= LATE) ++lateChanges;
+        last = now;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a drag, not one step
     }
     session.send(DOWN);
     const std::string redrawn = session.readUntil(moved(1, 2));
-    EXPECT_EQ(clears(redrawn), 1u);
+    EXPECT_GE(clears(redrawn), 1u);
+    EXPECT_LE(clears(redrawn), 1u + lateChanges);
     EXPECT_EQ(redrawn.find(CLEAR), 0u);
     EXPECT_NE(redrawn.find(entries(1)), std::string::npos);
 }

@@ -10,18 +10,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "../support/child_process.h"
 #include "journey.h"
 #include "pty_session.h"
 #include "rules/rules.h"
 #include "screen_model.h"
 #include "support/board_fixture.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -244,10 +246,16 @@ TEST(E2eRecords, AFullDiskIsToldAndTearsNoRecord) {
 }
 
 // As an ordinary user in a folder that user may not write: the save is
-// refused aloud, and no saved game appears.
+// refused aloud, and no saved game appears. The folder is made before root is
+// dropped, since the temporary folder may be one only root may write.
 TEST(E2eRecords, ASaveIntoAReadOnlyFolderIsRefusedAloud) {
-    EXPECT_TRUE(inChild([] {
-        PtySession session;
+    std::string dir = (std::filesystem::temp_directory_path() / "karvane-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr) << dir << ": " << std::strerror(errno);
+    handOver(dir);
+    EXPECT_TRUE(inChild([&dir] {
+        SessionOptions options;
+        options.sharedDir = dir;
+        PtySession session(30, 80, options);
         session.readUntil(menuDrawn());
         ASSERT_EQ(chmod(session.dir.c_str(), 0555), 0);
         startTwoPlayerGame(session, "Ann", "Bob", 4, false);
@@ -260,6 +268,8 @@ TEST(E2eRecords, ASaveIntoAReadOnlyFolderIsRefusedAloud) {
         chmod(session.dir.c_str(), 0755);
         EXPECT_FALSE(session.hasFile("saved_game.txt"));
     }));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 // After a log of 1005 games, a new game is the first the viewer shows.

@@ -19,6 +19,7 @@
 #include "rules/rules.h"
 #include "screen_model.h"
 #include "screens.h"
+#include "support/history_log.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(, E2eRedrawBoard,
 // and the smaller one the same page as before, with no key between.
 TEST(E2eRedraw, AHistoryPageFollowsTheWindowWithoutAKey) {
     PtySession session(SMALL.rows, SMALL.cols,
-                       SessionOptions{{{"game_history.txt", historyLog(12)}}});
+                       SessionOptions{{{"game_history.txt", records(1, 12)}}});
     ScreenModel screen(SMALL.rows, SMALL.cols);
     session.readUntil(menuDrawn());
     openEntry(session, 3);

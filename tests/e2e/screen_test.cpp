@@ -15,6 +15,7 @@
 #include "rules/rules.h"
 #include "screen_model.h"
 #include "screens.h"
+#include "support/history_log.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_P(E2eScreen, ABoardWithItsCursorAndTurnLine) {
 TEST_P(E2eScreen, HistoryPagesFitTheWindow) {
     const int perPage = rows() >= 37 ? 5 : (rows() - 7) / 6;
     const int pages = (12 + perPage - 1) / perPage;
-    PtySession session(rows(), cols(), SessionOptions{{{"game_history.txt", historyLog(12)}}});
+    PtySession session(rows(), cols(), SessionOptions{{{"game_history.txt", records(1, 12)}}});
     ScreenModel screen(rows(), cols());
     session.readUntil(menuDrawn());
     openEntry(session, 3);
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, E2eScreen,
 // 24 rows is the last page at 40 too, and again at 24, where Left turns to
 // the page before it.
 TEST(E2eScreenResize, AHistoryPageDrawnAfterAResizeFitsTheNewWindow) {
-    PtySession session(24, 80, SessionOptions{{{"game_history.txt", historyLog(12)}}});
+    PtySession session(24, 80, SessionOptions{{{"game_history.txt", records(1, 12)}}});
     ScreenModel screen(24, 80);
     session.readUntil(menuDrawn());
     openEntry(session, 3);

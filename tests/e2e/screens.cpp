@@ -1,7 +1,11 @@
 #include "screens.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/expected_bytes.h"
+#include "support/history_log.h"
 
 namespace {
 
@@ -13,14 +17,13 @@ const std::vector<std::string> BANNER = {
     "██║  ██╗██║  ██║██║  ██║ ╚████╔╝ ██║  ██║██║ ╚████║███████╗",
     "╚═╝  ╚═╝╚═╝  ╚═╝╚═╝  ╚═╝  ╚═══╝  ╚═╝  ╚═╝╚═╝  ╚═══╝╚══════╝",
 };
-const char* const LABELS[] = {"New Game",     "Load Game",  "Help",
-                              "Game History", "Statistics", "Exit"};
 
-// Record n of a fixture log: Pn beat Qn.
+// Record n of the fixture log, line by line.
 std::vector<std::string> recordLines(int n) {
-    return {"Date: Mon Jan  1 00:00:00 2024", "Player 1: P" + std::to_string(n) + " | Score: 40",
-            "Player 2: Q" + std::to_string(n) + " | Score: 24", "Winner: P" + std::to_string(n),
-            "------------------------"};
+    std::vector<std::string> lines;
+    std::istringstream in(record(n));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 std::string centered(const std::string& text, int width) {
@@ -48,7 +51,7 @@ std::vector<std::string> screenOf(std::vector<std::string> shown, int rows) {
 std::vector<std::string> menuScreen(int rows) {
     std::vector<std::string> shown = BANNER;
     shown.resize(11);
-    for (const char* label : LABELS) shown.push_back(std::string("    ") + label);
+    for (const char* label : MENU_LABELS) shown.push_back(std::string("    ") + label);
     return screenOf(shown, rows);
 }
 
@@ -74,14 +77,6 @@ std::vector<std::string> boardRows(const Game& game) {
         shown.push_back(r < n - 1 ? rule("  ├", "┼", "┤") : rule("  └", "┴", "┘"));
     }
     return shown;
-}
-
-std::string historyLog(int count) {
-    std::string log;
-    for (int n = 1; n <= count; ++n) {
-        for (const std::string& line : recordLines(n)) log += line + "\n";
-    }
-    return log;
 }
 
 // A history page showing records `newest` down to `oldest`.

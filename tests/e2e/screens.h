@@ -34,10 +34,8 @@ std::vector<std::string> boardRows(const Game& game);
 // rows, 10 by 10 at 40.
 int boardSizeFor(int rows);
 
-// A fixture log of `count` records; record n: Pn beat Qn.
-std::string historyLog(int count);
-
-// A history page showing records `newest` down to `oldest`.
+// A history page showing records `newest` down to `oldest` of the fixture log
+// (support/history_log.h).
 std::vector<std::string> historyScreen(int total, int page, int pages, int newest, int oldest,
                                        int rows);
 

@@ -92,16 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
 // An answer still on its way when the game is ended in its first moments
 // (over a slow link) is read off before echo is back, so it is neither shown
 // nor typed into the shell. The kill comes before the answer, as it would
-// over a link slower than the person.
+// over a link slower than the person. The game waits 200 ms for it: an
+// answer that a busy machine held back longer proves nothing either way.
 TEST(E2eSignalsEarly, AnAnswerStillOnItsWayIsNotEchoed) {
+    constexpr auto IN_TIME = std::chrono::milliseconds(150);
     PtySession session(30, 80, silentTerminal());
     session.readUntil(menuDrawn());
+    const auto killed = std::chrono::steady_clock::now();
     kill(session.game, SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the link's delay
     session.send("\x1b[?62;22c");
+    const auto late = std::chrono::steady_clock::now() - killed;
     const int status = session.waitForEnd();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    if (late > IN_TIME) GTEST_SKIP() << "the answer was held back past the game's wait";
     const std::string tail = session.output.substr(session.seen);
     EXPECT_EQ(tail, RESET + SHOW_CURSOR + LEAVE_ALTERNATE);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,26 @@ TEST(Redraw, RefusedBoardSizeDrawsThePromptAndTheMessage) {
     const std::string screen = CLEAR + size + "Invalid board size.\n";
     EXPECT_NE(redrawn.find(screen + CLEAR + size + "\nInvalid board size.\n" + CLEAR + size),
               std::string::npos);
+}
+
+// A save that failed is drawn again as the board with the reason under it,
+// at the status row, where the person read it.
+TEST(Redraw, AFailedSaveDrawsTheBoardAndItsReason) {
+    TempDir dir;
+    std::filesystem::create_directory("saved_game.txt");  // no file can be saved there
+    loadStatistics();
+    ScriptedTerminal term;
+    term.keys({'q', KEY_REDRAW, 'x'});
+    term.type("Y\nY\n");
+    playOpening();
+    EXPECT_EQ(term.keysLeft(), 0u);
+    const std::string told =
+        "Could not save the game: saved_game.txt: not a regular file\n"
+        "Press any key to continue...\n";
+    const std::string out = term.output();
+    const std::string redrawn = out.substr(out.rfind(CLEAR) + CLEAR.size());
+    EXPECT_EQ(redrawn.rfind(BOARD_START, 0), 0u) << redrawn;
+    EXPECT_EQ(redrawn.substr(redrawn.find("\x1b[12;0H")), "\x1b[12;0H" + told) << redrawn;
 }
 
 }  // namespace

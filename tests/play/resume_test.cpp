@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,25 @@ TEST_F(Resume, ComputerFlagOnBlackStartsWithAComputerTurn) {
     EXPECT_EQ(statuses[1].rfind("Robot is thinking...\nRobot moved at: ", 0), 0u);
     EXPECT_EQ(statuses[2].rfind("Ann's turn: White ○\n", 0), 0u);
     EXPECT_EQ(term.pauses(), (std::vector<int>{1, 1}));
+}
+
+// The saved file holds no level: a resumed game against the computer plays
+// at Normal, which here takes (2, 0), where Hard would take (2, 3), a level
+// that scores nothing the first legal square, (0, 1), and Easy, its coin
+// tosses fixed by the seed, another.
+TEST_F(Resume, TheComputerPlaysAtNormal) {
+    writeFile("saved_game.txt", "4\n0\n0\nBOT\n1\nAnn\n0\n  B \n WBW\n BW \n  BW\n");
+    ScriptedTerminal term;
+    term.keys({'x', 'q'});
+    term.type("Y\nN\n");
+    std::srand(1);
+    loadGame();
+
+    const std::vector<Frame> seen = frames(term.output());
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(plain(seen[1].after).rfind("Robot is thinking...\nRobot moved at: 2, 0\n", 0), 0u)
+        << plain(seen[1].after);
+    EXPECT_EQ(plain(seen[2].after).rfind("Ann's turn: White ○\n", 0), 0u);
 }
 
 TEST_F(Resume, ShortTerminalIsNamedBeforeTheSavedBoard) {

@@ -87,14 +87,14 @@ TEST_F(TurnLoop, EnterPlacesOnlyOnALegalSquare) {
 
 TEST_F(TurnLoop, CursorStopsAtTheEdgesAndRestartsEveryTurn) {
     ScriptedTerminal term;
-    std::vector<int> keys = {'w', 'A'};
-    for (const auto& key : {upKey(), leftKey()}) keys.insert(keys.end(), key.begin(), key.end());
-    keys.insert(keys.end(), {'d', 'D', 'd', 'd', 's', 'S', 's', 's'});
-    for (const auto& key : {downKey(), rightKey(), std::vector<int>{KEY_PREFIX, KEY_HOME}}) {
-        keys.insert(keys.end(), key.begin(), key.end());
-    }
-    keys.insert(keys.end(), {'a', KEY_ENTER, 'q'});  // Black plays (3, 2)
-    term.keys(keys);
+    term.keys(join({{'w', 'A'},
+                    upKey(),
+                    leftKey(),
+                    {'d', 'D', 'd', 'd', 's', 'S', 's', 's'},
+                    downKey(),
+                    rightKey(),
+                    {KEY_PREFIX, KEY_HOME},
+                    {'a', KEY_ENTER, 'q'}}));  // Black plays (3, 2)
     term.type("Y\nN\n");
     Game game = position(OPENING_4, person("Ann"), person("Bob"));
     gameLoop(game);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -147,6 +148,22 @@ TEST(HostileFolder, ALinkOfThePlayersOwnIsFollowed) {
     }
 }
 
+// Links that lead back to each other are given up on after a few hops: the
+// file is neither read nor written, and the write is refused with its reason.
+TEST(HostileFolder, ALoopOfLinksIsNeitherReadNorWritten) {
+    for (const GameFile& file : gameFiles()) {
+        SCOPED_TRACE(file.name);
+        TempDir dir;
+        fs::create_symlink("loop", file.name);
+        fs::create_symlink(file.name, "loop");
+        EXPECT_FALSE(file.read());
+        EXPECT_EQ(file.write(), std::string(file.name) + ": " + std::strerror(ELOOP));
+        EXPECT_TRUE(fs::is_symlink(file.name));
+        EXPECT_TRUE(fs::is_symlink("loop"));
+        EXPECT_EQ(namesHere(), expectedNames(file, {"loop"}));
+    }
+}
+
 // A link planted by another user (as stats.txt -> ~/.bashrc in a shared
 // folder) is not followed: the file it aims at is neither read nor written.
 TEST(HostileFolder, ALinkOfSomeoneElseIsNotFollowed) {
@@ -250,8 +267,10 @@ TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
                 EXPECT_EQ(file.write(),
                           c.writable ? "" : std::string(c.name) + ": Permission denied");
             }));
-            EXPECT_EQ(readFile(file.name) == file.sample, !c.writable);
             EXPECT_EQ(modeOf(file.name), c.mode);
+            // Readable again for the test itself, when it is not root.
+            fs::permissions(file.name, fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_EQ(readFile(file.name) == file.sample, !c.writable);
         }
     }
 }

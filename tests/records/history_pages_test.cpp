@@ -59,12 +59,8 @@ TEST(HistoryPages, PagesAtTwentyFourRowsAndDrawsAgainOnRequest) {
     TempDir dir;
     writeLog(5);
     ScriptedTerminal term(24);
-    std::vector<int> keys;
-    for (const std::vector<int>& press :
-         {leftKey(), rightKey(), {KEY_REDRAW}, rightKey(), rightKey(), {'x'}, leftKey(), {'Q'}}) {
-        keys.insert(keys.end(), press.begin(), press.end());
-    }
-    term.keys(keys);
+    term.keys(join(
+        {leftKey(), rightKey(), {KEY_REDRAW}, rightKey(), rightKey(), {'x'}, leftKey(), {'Q'}}));
     gameHistory();
 
     const std::vector<std::string> pages = pagesShown(term.output());

@@ -74,16 +74,19 @@ TEST(History, PagesThroughTwelveRecordsNewestFirst) {
     TempDir dir;
     writeFile(HISTORY_FILE, records(1, 12));
     ScriptedTerminal term;
-    std::vector<int> keys;
     // Left on the first page and Right on the last stay put; other keys (a
     // cursor key that does not page, Esc, a letter) redraw the same page; the
     // other prefix code pages too.
-    const std::vector<std::vector<int>> presses = {leftKey(),  upKey(),    {27},       {'x'},
-                                                   {0, 77},    rightKey(), rightKey(), {0, 75},
-                                                   rightKey(), {'Q'}};
-    for (const std::vector<int>& press : presses)
-        keys.insert(keys.end(), press.begin(), press.end());
-    term.keys(keys);
+    term.keys(join({leftKey(),
+                    upKey(),
+                    {27},
+                    {'x'},
+                    {0, 77},
+                    rightKey(),
+                    rightKey(),
+                    {0, 75},
+                    rightKey(),
+                    {'Q'}}));
     gameHistory();
 
     const std::vector<std::string> pages = pagesShown(term.output());

@@ -45,6 +45,13 @@ const std::string LINE_END = "\r\n";
 const std::string LINE_END = "\n";
 #endif
 
+// `text` with CR LF line ends, as Windows writes the log.
+std::string withCrLf(const std::string& text) {
+    std::string converted;
+    for (const char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+}
+
 // After the last separator line: the beginning of one record is cut back
 // (it belongs to no record and would merge with the next), anything else is
 // kept, and the new record always starts on a line of its own.
@@ -66,6 +73,7 @@ TEST(Recording, ATornRecordIsCutBackAndANoteKept) {
         {"lost only its separator", RECORD + "Date: x\nPlayer 1: a\nPlayer 2: b\nWinner: a\n",
          RECORD},
         {"torn with CR LF", RECORD + "Date: x\r\nPlayer 1: a\r", RECORD},
+        {"torn in a log of CR LF lines", withCrLf(RECORD) + "Date: x\r\nPla", withCrLf(RECORD)},
         {"torn, the only one", "Date: x\nPla", ""},
         {"a note", RECORD + "my note\n", RECORD + "my note\n"},
         {"a note without its line end", RECORD + "my note", RECORD + "my note" + LINE_END},
@@ -97,9 +105,9 @@ std::set<std::string> namesHere() {
 
 // A temporary that a killed copy left ("<file>.tmp." and six characters) is
 // removed by the next copy that takes the lock; a player's own file of any
-// other name, or anything that is not a regular file, is left alone. (The log
-// is there: on Windows, where the lock is the log's, a save is locked only
-// when there is a log.)
+// other name, anything that is not a regular file, or someone else's file, is
+// left alone. (The log is there: on Windows, where the lock is the log's, a
+// save is locked only when there is a log.)
 TEST(Recording, TemporariesACrashLeftAreRemoved) {
     const std::vector<const char*> left = {"stats.txt.tmp.a1B2c3", "saved_game.txt.tmp.ZZ9zz9"};
     const std::vector<const char*> kept = {"stats.txt.backup", "stats.txt.tmp.abc",
@@ -112,6 +120,17 @@ TEST(Recording, TemporariesACrashLeftAreRemoved) {
         for (const char* name : left) writeFile(name, "old\n");
         for (const char* name : kept) writeFile(name, "mine\n");
         fs::create_directory("saved_game.txt.tmp.folder");
+        // A file of a temporary's name that is someone else's is theirs to
+        // remove (it takes root to plant one).
+        const char* const theirs = "stats.txt.tmp.Other1";
+        bool planted = false;
+#ifndef _WIN32
+        if (runningAsRoot()) {
+            writeFile(theirs, "theirs\n");
+            handOver(theirs);
+            planted = true;
+        }
+#endif
         if (saving) {
             EXPECT_EQ(saveCurrentGame(opening(4)), "");
         } else {
@@ -121,6 +140,7 @@ TEST(Recording, TemporariesACrashLeftAreRemoved) {
         expected.insert("saved_game.txt.tmp.folder");
         expected.insert(HISTORY_FILE);
         expected.insert(saving ? SAVED_GAME_FILE : STATS_FILE);
+        if (planted) expected.insert(theirs);
         EXPECT_EQ(namesHere(), expected);
     }
 }

@@ -79,6 +79,35 @@ struct Frame {
     std::string after;
 };
 
+// Reads the squares and the highlighted square of a board's drawn bytes into
+// `frame`: its square rows are those that start with a row number and " |".
+inline void readSquares(std::string body, Frame& frame) {
+    replaceAll(body, "\x1b[47m", "\x01");
+    body = plain(body);
+    replaceAll(body, "●", "B");
+    replaceAll(body, "○", "W");
+    replaceAll(body, "│", "|");
+    std::size_t lineStart = 0;
+    while (lineStart < body.size()) {
+        std::size_t lineEnd = body.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = body.size();
+        std::string line = body.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        if (line.size() < 3 || line[0] < '0' || line[0] > '9' || line.compare(1, 2, " |") != 0) {
+            continue;
+        }
+        const std::size_t mark = line.find('\x01');
+        if (mark != std::string::npos) {
+            line.erase(mark, 1);
+            frame.cursorRow = static_cast<int>(frame.cells.size());
+            frame.cursorCol = static_cast<int>(mark - 3) / 4;
+        }
+        std::string row;
+        for (std::size_t c = 4; c < line.size(); c += 4) row += line[c];
+        frame.cells.push_back(row);
+    }
+}
+
 // Every board drawn in `output`, in order.
 inline std::vector<Frame> frames(const std::string& output) {
     const std::string start = "\x1b[H\x1b[36m   0   ";
@@ -93,32 +122,7 @@ inline std::vector<Frame> frames(const std::string& output) {
         const std::size_t afterStart = bodyEnd + end.size();
         frame.after = output.substr(
             afterStart, next == std::string::npos ? std::string::npos : next - afterStart);
-        std::string body = output.substr(at, bodyEnd - at);
-        replaceAll(body, "\x1b[47m", "\x01");
-        body = plain(body);
-        replaceAll(body, "●", "B");
-        replaceAll(body, "○", "W");
-        replaceAll(body, "│", "|");
-        std::size_t lineStart = 0;
-        while (lineStart < body.size()) {
-            std::size_t lineEnd = body.find('\n', lineStart);
-            if (lineEnd == std::string::npos) lineEnd = body.size();
-            std::string line = body.substr(lineStart, lineEnd - lineStart);
-            lineStart = lineEnd + 1;
-            if (line.size() < 3 || line[0] < '0' || line[0] > '9' ||
-                line.compare(1, 2, " |") != 0) {
-                continue;
-            }
-            const std::size_t mark = line.find('\x01');
-            if (mark != std::string::npos) {
-                line.erase(mark, 1);
-                frame.cursorRow = static_cast<int>(frame.cells.size());
-                frame.cursorCol = static_cast<int>(mark - 3) / 4;
-            }
-            std::string row;
-            for (std::size_t c = 4; c < line.size(); c += 4) row += line[c];
-            frame.cells.push_back(row);
-        }
+        readSquares(output.substr(at, bodyEnd - at), frame);
         found.push_back(frame);
         at = next;
     }

@@ -42,11 +42,25 @@ inline void handOver(const std::filesystem::path& path) {
     }
 }
 
+// Whether the running test has failed in any of its results from the
+// `from`th on.
+inline bool failedSince(int from) {
+    const ::testing::TestResult& result =
+        *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = from; i < result.total_part_count(); ++i) {
+        if (result.GetTestPartResult(i).failed()) return true;
+    }
+    return false;
+}
+
 // Runs `body` in a child process and waits for it; `ordinaryUser` drops root
 // first. The child reports its own test failures; the result says whether it
-// ran to its end without any.
+// ran to its end without any (the test's failures before the fork, which the
+// child inherits, are not its own).
 inline bool inChild(const std::function<void()>& body, bool ordinaryUser = true) {
     std::fflush(nullptr);
+    const int resultsBefore =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
@@ -56,7 +70,7 @@ inline bool inChild(const std::function<void()>& body, bool ordinaryUser = true)
         }
         body();
         std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+        _exit(failedSince(resultsBefore) ? 1 : 0);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {

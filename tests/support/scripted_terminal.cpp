@@ -143,6 +143,12 @@ std::vector<int> rightKey() {
     return {KEY_PREFIX, KEY_RIGHT};
 }
 
+std::vector<int> join(const std::vector<std::vector<int>>& keys) {
+    std::vector<int> all;
+    for (const auto& key : keys) all.insert(all.end(), key.begin(), key.end());
+    return all;
+}
+
 // ---- The seam, scripted -------------------------------------------------------
 
 namespace {

@@ -54,3 +54,7 @@ std::vector<int> upKey();
 std::vector<int> downKey();
 std::vector<int> leftKey();
 std::vector<int> rightKey();
+
+// The key codes of `keys` one after another, so a script can mix cursor keys
+// (two codes each) with single keys.
+std::vector<int> join(const std::vector<std::vector<int>>& keys);

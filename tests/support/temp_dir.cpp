@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
     std::random_device random;
-    path = fs::temp_directory_path() / ("karvane-test-" + std::to_string(random()));
-    fs::create_directories(path);
+    do {  // a name another test took already is drawn again
+        path = fs::temp_directory_path() / ("karvane-test-" + std::to_string(random()));
+    } while (!fs::create_directory(path));
     previous = fs::current_path();
     fs::current_path(path);
 }
@@ -35,7 +36,9 @@ void writeFile(const std::string& name, const std::string& contents) {
 }
 
 std::string readFile(const std::string& name) {
-    std::ifstream in(name);  // text mode, as the game reads its files
+    // Text mode: the CR LF line ends the game writes on Windows read back as
+    // "\n", so a test compares the same text on every system.
+    std::ifstream in(name);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
