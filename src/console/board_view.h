@@ -3,6 +3,11 @@
 
 #include "rules/game.h"
 
+// The status row under a board of side N: one blank row below the drawing.
+inline int statusRow(int boardSize) {
+    return (boardSize + 2) * 2;
+}
+
 // The terminal rows a board of side `boardSize` needs: the drawing, its
 // status rows and the line feed after the last one.
 inline int boardRowsNeeded(int boardSize) {

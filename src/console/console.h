@@ -57,11 +57,6 @@ inline bool isKeyPrefix(int code) {
 }
 
 // ---- Cursor placement -----------------------------------------------------
-// The status row under a board of side N: one blank row below the drawing.
-inline int statusRow(int boardSize) {
-    return (boardSize + 2) * 2;
-}
-
 // Writes the sequence that moves the cursor to (row, col); rows count from 1.
 void moveTo(int row, int col);
 

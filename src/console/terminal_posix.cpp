@@ -42,8 +42,7 @@ struct TerminalState {
     // Set with each byte written to the pipe, so a read need not poll the
     // pipe a second time to learn of a signal that came with the input.
     volatile std::sig_atomic_t redrawPending = 0;
-    // The window's size, asked of the terminal again only after a resize or
-    // a stop, since every frame wants to know it.
+    // Set by a resize or a continue: the size is asked again (updateWindowSize).
     volatile std::sig_atomic_t sizeMayHaveChanged = 1;
     bool trackingSize = false;
     int rows = 0;

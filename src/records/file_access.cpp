@@ -66,7 +66,7 @@ std::string resolvePath(const std::string& name, std::string& reason) {
     return "";
 }
 
-int openRegularFile(const std::string& name, FileUse use, std::string& reason, bool& missing) {
+int openRegularFile(const std::string& name, OpenFor use, std::string& reason, bool& missing) {
     missing = false;
     const std::string path = resolvePath(name, reason);
     if (path.empty()) return NO_FILE;
@@ -122,7 +122,7 @@ std::string withPlatformLineEnds(std::string text) {
 FileReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason) {
     text.clear();
     bool missing = false;
-    const int fd = openRegularFile(name, FileUse::READ, reason, missing);
+    const int fd = openRegularFile(name, OpenFor::READ, reason, missing);
     if (fd < 0) return missing ? FileReadOutcome::MISSING : FileReadOutcome::FAILED;
     char chunk[1 << 14];
     std::size_t got = 0;

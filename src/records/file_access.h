@@ -37,14 +37,11 @@ enum class FileReadOutcome { READ, MISSING, FAILED, TOO_BIG };
 // reason and its first MAX_FILE_READ bytes, when it goes on past them.
 FileReadOutcome readTextFile(const std::string& name, std::string& text, std::string& reason);
 
-// What a file is opened for, in the seam's words.
-using FileUse = OpenFor;
-
 // Opens the regular file `name` for reading, or for appending (creating it
 // if absent); -1 with `reason` when it cannot be opened or is not a regular
 // file. `missing` tells a file that does not exist. The descriptor is the
 // seam's (records/file_system.h), closed with its closeFile.
-int openRegularFile(const std::string& name, FileUse use, std::string& reason, bool& missing);
+int openRegularFile(const std::string& name, OpenFor use, std::string& reason, bool& missing);
 
 // Writes all `size` bytes to `fd`: 0, or the error (a write that makes no
 // progress counts as a full disk, ENOSPC).

@@ -63,8 +63,13 @@ int syncFile(int fd);
 // written reached the file.
 int closeFile(int fd);
 
-// Creates a new file "<path>.tmp." and six characters no one can predict,
-// exclusively, never through a name someone else put there.
+// A temporary's name: its file's, TEMPORARY_SUFFIX, then TEMPORARY_LETTERS
+// letters or digits no one can predict.
+constexpr const char* TEMPORARY_SUFFIX = ".tmp.";
+constexpr std::size_t TEMPORARY_LETTERS = 6;
+
+// Creates a new file by a temporary's name for `path`, exclusively, never
+// through a name someone else put there.
 int createTemporary(const std::string& path, int& fd, std::string& temporary);
 // Gives the file the permission bits of `like`, and its owner and group as
 // far as the program may set them.

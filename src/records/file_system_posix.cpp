@@ -205,7 +205,8 @@ int closeFile(int fd) {
 }
 
 int createTemporary(const std::string& path, int& fd, std::string& temporary) {
-    const std::string pattern = path + ".tmp.XXXXXX";
+    static_assert(TEMPORARY_LETTERS == 6, "mkstemp fills in six characters");
+    const std::string pattern = path + TEMPORARY_SUFFIX + "XXXXXX";
     do {
         temporary = pattern;  // mkstemp fills in its six characters even when it fails
         fd = mkstemp(temporary.data());

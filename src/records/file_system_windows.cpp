@@ -157,8 +157,8 @@ int closeFile(int fd) {
 int createTemporary(const std::string& path, int& fd, std::string& temporary) {
     static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
-        temporary = path + ".tmp.";
-        for (int i = 0; i < 6; ++i) {
+        temporary = path + TEMPORARY_SUFFIX;
+        for (std::size_t i = 0; i < TEMPORARY_LETTERS; ++i) {
             unsigned int random = 0;
             if (rand_s(&random) != 0) return EIO;
             temporary += LETTERS[random % (sizeof LETTERS - 1)];

@@ -16,38 +16,38 @@ namespace {
 
 // Blocks start at multiples of this size, as a reading from the start would
 // cut the log, so a read that fails ends the log at the same place either way.
-constexpr long long BLOCK = 1 << 16;
-constexpr long long KEPT = static_cast<long long>(MAX_LINE_LENGTH);
+constexpr FileOffset BLOCK = 1 << 16;
+constexpr FileOffset KEPT = static_cast<FileOffset>(MAX_LINE_LENGTH);
 
 // One block of the log and the bytes after it that a line starting in the
 // block may keep, so a kept line is always whole in `data`.
 struct Window {
     int fd = NO_FILE;
-    long long end = 0;    // where the log ends for this reading
-    long long start = 0;  // the log's offset of data[0]
-    bool failed = false;  // a read failed: read again, up to the new `end`
+    FileOffset end = 0;    // where the log ends for this reading
+    FileOffset start = 0;  // the log's offset of data[0]
+    bool failed = false;   // a read failed: read again, up to the new `end`
     std::vector<char> data = std::vector<char>(static_cast<std::size_t>(BLOCK + KEPT));
 };
 
 // `size` bytes from `offset`, or as many as come before the end of the file:
 // their count, or -1 when a read fails.
-long long readBytesAt(int fd, long long offset, char* into, std::size_t size) {
+FileOffset readBytesAt(int fd, FileOffset offset, char* into, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         std::size_t got = 0;
-        const auto at = static_cast<FileOffset>(offset) + static_cast<FileOffset>(done);
+        const FileOffset at = offset + static_cast<FileOffset>(done);
         if (readAt(fd, at, into + done, size - done, got) != 0) return -1;
         if (got == 0) break;
         done += got;
     }
-    return static_cast<long long>(done);
+    return static_cast<FileOffset>(done);
 }
 
 // A read that fails ends the log at the block it was reading; one that finds
 // the log shorter than it was ends it where its bytes end.
-bool loadBlock(Window& window, long long blockStart) {
-    const long long want = std::min(BLOCK + KEPT, window.end - blockStart);
-    const long long got =
+bool loadBlock(Window& window, FileOffset blockStart) {
+    const FileOffset want = std::min(BLOCK + KEPT, window.end - blockStart);
+    const FileOffset got =
         readBytesAt(window.fd, blockStart, window.data.data(), static_cast<std::size_t>(want));
     if (got == want) {
         window.start = blockStart;
@@ -60,7 +60,7 @@ bool loadBlock(Window& window, long long blockStart) {
 
 // Makes the byte before `at` readable; false at the log's start, or when a
 // read failed.
-bool reachBefore(Window& window, long long at) {
+bool reachBefore(Window& window, FileOffset at) {
     if (at > window.start) return true;
     if (at <= 0) return false;
     return loadBlock(window, (at - 1) / BLOCK * BLOCK);
@@ -90,7 +90,7 @@ std::uint64_t wordEndingAt(const Window& window, std::size_t at) {
 
 // Moves back from `at` over the "\r" and "\n" bytes before it, counting the
 // "\n"s in `newlines`; where they start.
-long long skipLineEnds(Window& window, long long at, long long& newlines) {
+FileOffset skipLineEnds(Window& window, FileOffset at, FileOffset& newlines) {
     while (reachBefore(window, at)) {
         const char* bytes = window.data.data();
         auto i = static_cast<std::size_t>(at - window.start);
@@ -103,20 +103,20 @@ long long skipLineEnds(Window& window, long long at, long long& newlines) {
         for (; i > 0 && (bytes[i - 1] == '\n' || bytes[i - 1] == '\r'); --i) {
             if (bytes[i - 1] == '\n') ++newlines;
         }
-        at = window.start + static_cast<long long>(i);
+        at = window.start + static_cast<FileOffset>(i);
         if (i > 0) break;
     }
     return at;
 }
 
 // The offset of the last "\n" before `at`, or -1 when there is none.
-long long lastNewlineBefore(Window& window, long long at) {
+FileOffset lastNewlineBefore(Window& window, FileOffset at) {
     while (reachBefore(window, at)) {
         const char* bytes = window.data.data();
         auto i = static_cast<std::size_t>(at - window.start);
         while (i >= 8 && bytesEqual(wordEndingAt(window, i), '\n') == 0) i -= 8;
         while (i > 0 && bytes[i - 1] != '\n') --i;
-        if (i > 0) return window.start + static_cast<long long>(i) - 1;
+        if (i > 0) return window.start + static_cast<FileOffset>(i) - 1;
         at = window.start;
     }
     return -1;
@@ -145,8 +145,8 @@ void takeEarlierLine(Gathering& gathering, const char* text, std::size_t length)
     gathering.kept = std::min(gathering.kept + 1, FIRST_LINES);
 }
 
-void takeBlankLines(Gathering& gathering, long long count) {
-    for (long long i = 0; i < std::min<long long>(count, FIRST_LINES); ++i) {
+void takeBlankLines(Gathering& gathering, FileOffset count) {
+    for (FileOffset i = 0; i < std::min<FileOffset>(count, FIRST_LINES); ++i) {
         takeEarlierLine(gathering, "", 0);
     }
 }
@@ -177,20 +177,20 @@ bool takeLine(Gathering& gathering, const char* text, std::size_t length) {
 // ===== The reading =====
 
 bool startsWithMark(const Window& window) {
-    return window.start == 0 && window.end >= static_cast<long long>(BYTE_ORDER_MARK_SIZE) &&
+    return window.start == 0 && window.end >= static_cast<FileOffset>(BYTE_ORDER_MARK_SIZE) &&
            std::memcmp(window.data.data(), BYTE_ORDER_MARK, BYTE_ORDER_MARK_SIZE) == 0;
 }
 
 // Takes the line whose kept bytes end at `contentEnd` (a "\r" or "\n" or the
 // log's end follows): finds where it starts. False once the records are all
 // in; `lineEnd` becomes the "\n" before the line, -1 at the log's start.
-bool takeLineEndingAt(Window& window, Gathering& gathering, long long contentEnd,
-                      long long& lineEnd) {
+bool takeLineEndingAt(Window& window, Gathering& gathering, FileOffset contentEnd,
+                      FileOffset& lineEnd) {
     lineEnd = lastNewlineBefore(window, contentEnd);
     if (window.failed) return false;
-    long long from = lineEnd + 1;
-    if (from == 0 && startsWithMark(window)) from = 3;
-    const long long length = std::min(contentEnd - from, KEPT);
+    FileOffset from = lineEnd + 1;
+    if (from == 0 && startsWithMark(window)) from = static_cast<FileOffset>(BYTE_ORDER_MARK_SIZE);
+    const FileOffset length = std::min(contentEnd - from, KEPT);
     return takeLine(gathering, window.data.data() + (from - window.start),
                     static_cast<std::size_t>(length));
 }
@@ -200,12 +200,12 @@ bool takeLineEndingAt(Window& window, Gathering& gathering, long long contentEnd
 // taken here for the end of one more blank line after it, which, like every
 // line after the last separator, belongs to no record.
 bool gatherFromEnd(Window& window, Gathering& gathering) {
-    long long lineEnd = window.end;
+    FileOffset lineEnd = window.end;
     while (lineEnd >= 0) {
         // The lines wholly inside a run of line ends are blank; the run's
         // first "\r"s, if any, end the line before it.
-        long long blanks = 0;
-        const long long contentEnd = skipLineEnds(window, lineEnd, blanks);
+        FileOffset blanks = 0;
+        const FileOffset contentEnd = skipLineEnds(window, lineEnd, blanks);
         if (window.failed) return false;
         takeBlankLines(gathering, blanks);
         if (contentEnd == 0) {
@@ -224,7 +224,7 @@ bool readNewestRecords(const std::string& name, std::vector<HistoryRecord>& reco
     std::string reason;
     bool missing = false;
     Window window;
-    window.fd = openRegularFile(name, FileUse::READ, reason, missing);
+    window.fd = openRegularFile(name, OpenFor::READ, reason, missing);
     if (window.fd == NO_FILE) return false;
     FileOffset length = 0;
     if (fileLength(window.fd, length) == 0) window.end = length;

@@ -118,7 +118,7 @@ int appendSynced(int fd, FileOffset length, const std::string& text) {
 std::string appendToLog(const std::string& name, const std::string& record, const char* separator) {
     std::string reason;
     bool missing = false;
-    const int fd = openRegularFile(name, FileUse::APPEND, reason, missing);
+    const int fd = openRegularFile(name, OpenFor::APPEND, reason, missing);
     if (fd == NO_FILE) return reason;
     // Under the lock nobody else appends, so the length now is where the
     // record starts.

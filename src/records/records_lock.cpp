@@ -20,12 +20,15 @@ const char* waitingLine(LockPurpose purpose) {
 }
 
 // The lock on `fd`: at once when it is free, else within a second, else
-// after telling the player, for as long as it takes. The line is written on
-// the row below the last one shown and erased again once the wait is over,
-// so the screen goes on as it would have.
+// after telling the player, for as long as it takes. What is drawn so far
+// (a game's result) is sent before any wait. The line is written on the row
+// below the last one shown and erased again once the wait is over, so the
+// screen goes on as it would have.
 int waitForLock(int fd, LockPurpose purpose) {
     int error = lockFile(fd, LockWait::NONE);
-    if (error == EWOULDBLOCK) error = lockFile(fd, LockWait::ONE_SECOND);
+    if (error != EWOULDBLOCK) return error;
+    std::cout.flush();
+    error = lockFile(fd, LockWait::ONE_SECOND);
     if (error != EWOULDBLOCK) return error;
     std::cout << waitingLine(purpose);
     std::cout.flush();
@@ -48,7 +51,7 @@ int lockFolder(LockPurpose purpose) {
 int lockLog(LockPurpose purpose) {
     std::string reason;
     bool missing = false;
-    const FileUse use = purpose == LockPurpose::RECORDING ? FileUse::APPEND : FileUse::READ;
+    const OpenFor use = purpose == LockPurpose::RECORDING ? OpenFor::APPEND : OpenFor::READ;
     const int fd = openRegularFile(HISTORY_FILE, use, reason, missing);
     if (fd == NO_FILE) return NO_FILE;
     if (waitForLock(fd, purpose) == 0) return fd;
@@ -56,12 +59,15 @@ int lockLog(LockPurpose purpose) {
     return NO_FILE;
 }
 
-// "<file>.tmp." and six letters or digits, as createTemporary names them.
+// A temporary's name for one of the files replaced, as createTemporary makes
+// them.
 bool isTemporaryName(const std::string& name) {
     for (const char* file : {SAVED_GAME_FILE, STATS_FILE}) {
-        const std::string prefix = std::string(file) + ".tmp.";
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        const std::string prefix = std::string(file) + TEMPORARY_SUFFIX;
+        if (name.size() != prefix.size() + TEMPORARY_LETTERS ||
+            name.compare(0, prefix.size(), prefix) != 0) {
             continue;
+        }
         bool letters = true;
         for (std::size_t i = prefix.size(); i < name.size(); ++i) {
             const char c = name[i];

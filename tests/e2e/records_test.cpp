@@ -163,6 +163,10 @@ TEST(E2eRecords, AGameEndingWhileAnotherRecordsWaitsAndSaysSo) {
     ASSERT_GE(folder, 0);
     ASSERT_EQ(flock(folder, LOCK_EX), 0);
     playQuickGame(session, "Ann", "Bob");
+    // The result is out at once, a second before the line that says why
+    // nothing more happens.
+    session.readUntil("Game Over!");
+    EXPECT_EQ(session.output.find(waiting), std::string::npos);
     session.readUntil(waiting);
     screen.update(session);
     const int status = rowHolding(screen, "Game Over!");

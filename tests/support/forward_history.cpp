@@ -82,7 +82,7 @@ std::vector<HistoryRecord> readHistory(LineReader& in) {
 
 bool openLineReader(LineReader& reader, const std::string& name, std::string& reason) {
     bool missing = false;
-    reader.fd = openRegularFile(name, FileUse::READ, reason, missing);
+    reader.fd = openRegularFile(name, OpenFor::READ, reason, missing);
     reader.offset = 0;
     reader.atStart = true;
     reader.at = reader.end = 0;
