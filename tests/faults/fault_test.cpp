@@ -277,36 +277,6 @@ void checkNotSplit(Path path, const Outcome& run, const Outcome& learned, const 
     EXPECT_EQ(logged, counted) << what << ": the game is in one file and not in the other";
 }
 
-// A folder of the test's own (for traces, or a run's files), removed afterwards.
-struct ScratchFolder {
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "karvane-faults-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string path;
-};
-
-// A sanitized game's leak check cannot run under a tracer and would fail
-// the run at its exit.
-constexpr const char* NO_LEAK_CHECK = "ASAN_OPTIONS=detect_leaks=0";
-
-// strace with `options`, starting the game through `through` (a program and
-// its arguments, such as prlimit's), if any.
-std::vector<std::string> underStrace(const std::string& traceFile,
-                                     const std::vector<std::string>& options,
-                                     const std::vector<std::string>& through = {}) {
-    std::vector<std::string> command = {stracePath(), "-o", traceFile, "-y", "-E", NO_LEAK_CHECK};
-    command.insert(command.end(), options.begin(), options.end());
-    command.insert(command.end(), through.begin(), through.end());
-    return command;
-}
-
 // A run with nothing injected, tracing every call on a file or descriptor.
 Outcome learn(Path path, const std::string& traceFile) {
     Outcome run = runPath(path, underStrace(traceFile, {"-e", "trace=%file,%desc"}), traceFile);

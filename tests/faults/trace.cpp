@@ -99,6 +99,30 @@ FileCall nthCall(const std::string& trace, const std::string& dir, const std::st
     return {};
 }
 
+ScratchFolder::ScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "karvane-faults-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+}
+
+// A sanitized game's leak check cannot run under a tracer and would fail
+// the run at its exit.
+constexpr const char* NO_LEAK_CHECK = "ASAN_OPTIONS=detect_leaks=0";
+
+std::vector<std::string> underStrace(const std::string& traceFile,
+                                     const std::vector<std::string>& options,
+                                     const std::vector<std::string>& through) {
+    std::vector<std::string> command = {stracePath(), "-o", traceFile, "-y", "-E", NO_LEAK_CHECK};
+    command.insert(command.end(), options.begin(), options.end());
+    command.insert(command.end(), through.begin(), through.end());
+    return command;
+}
+
 std::string programPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");

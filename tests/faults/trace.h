@@ -25,6 +25,23 @@ std::vector<FileCall> callsOnFiles(const std::string& trace, const std::string& 
 FileCall nthCall(const std::string& trace, const std::string& dir, const std::string& name,
                  int ordinal);
 
+// A folder of the test's own (for traces, or a run's files), removed
+// afterwards; its path is "" when it could not be made.
+struct ScratchFolder {
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string path;
+};
+
+// The command that starts the game under strace with `options`, its trace
+// written to `traceFile`, through `through` (a program and its arguments,
+// such as prlimit's), if any: a session's runUnder.
+std::vector<std::string> underStrace(const std::string& traceFile,
+                                     const std::vector<std::string>& options,
+                                     const std::vector<std::string>& through = {});
+
 // Where `program` is on the PATH, or "" when it is not installed.
 std::string programPath(const std::string& program);
 
