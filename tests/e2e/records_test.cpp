@@ -42,6 +42,14 @@ bool recordedQuietly(const std::string& result) {
            result.compare(result.size() - RECORDED_PROMPT.size() - 3, 3, "!\r\n") == 0;
 }
 
+const std::string WAITING_TO_RECORD = "Waiting for another window to finish recording its game...";
+
+// The session's folder opened for its lock, as another window takes it; -1
+// when it cannot be opened.
+int openFolder(const PtySession& session) {
+    return open(session.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 void leaveResult(PtySession& session) {
     session.send(" ");
     session.readUntil(menuDrawn());
@@ -132,7 +140,7 @@ TEST(E2eRecords, TheFolderStaysLockedUntilTheTableIsReplaced) {
     const int held = session.nextStatus();
     ASSERT_TRUE(WIFSTOPPED(held)) << held;
     EXPECT_NE(session.file("game_history.txt").find("Winner: "), std::string::npos);
-    const int folder = open(session.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = openFolder(session);
     ASSERT_GE(folder, 0);
     EXPECT_NE(flock(folder, LOCK_EX | LOCK_NB), 0) << "the table is replaced without the lock";
     close(folder);
@@ -155,23 +163,22 @@ int rowHolding(const ScreenModel& screen, const std::string& text) {
 // so on the row below the result, and once the other is done records the
 // game and shows its result screen as it always does, the line gone.
 TEST(E2eRecords, AGameEndingWhileAnotherRecordsWaitsAndSaysSo) {
-    const std::string waiting = "Waiting for another window to finish recording its game...";
     PtySession session(30, 80);
     ScreenModel screen(30, 80);
     session.readUntil(menuDrawn());
-    const int folder = open(session.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = openFolder(session);
     ASSERT_GE(folder, 0);
     ASSERT_EQ(flock(folder, LOCK_EX), 0);
     playQuickGame(session, "Ann", "Bob");
     // The result is out at once, a second before the line that says why
     // nothing more happens.
     session.readUntil("Game Over!");
-    EXPECT_EQ(session.output.find(waiting), std::string::npos);
-    session.readUntil(waiting);
+    EXPECT_EQ(session.output.find(WAITING_TO_RECORD), std::string::npos);
+    session.readUntil(WAITING_TO_RECORD);
     screen.update(session);
     const int status = rowHolding(screen, "Game Over!");
     ASSERT_GE(status, 0);
-    EXPECT_EQ(screen.row(status + 3), waiting);
+    EXPECT_EQ(screen.row(status + 3), WAITING_TO_RECORD);
     EXPECT_FALSE(session.hasFile("stats.txt"));
     EXPECT_EQ(session.file("game_history.txt"), "");
 
@@ -199,7 +206,7 @@ TEST(E2eRecords, WhereTheFolderCannotBeLockedTheLogsLockStandsIn) {
     ASSERT_GE(log, 0);
     ASSERT_EQ(flock(log, LOCK_EX), 0);
     playQuickGame(session, "Ann", "Bob");
-    session.readUntil("Waiting for another window to finish recording its game...");
+    session.readUntil(WAITING_TO_RECORD);
     EXPECT_FALSE(session.hasFile("stats.txt"));
     flock(log, LOCK_UN);
     close(log);
@@ -214,11 +221,11 @@ TEST(E2eRecords, WhereTheFolderCannotBeLockedTheLogsLockStandsIn) {
 TEST(E2eRecords, CtrlCWhileWaitingForTheLockEndsTheGame) {
     PtySession session(30, 80);
     session.readUntil(menuDrawn());
-    const int folder = open(session.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = openFolder(session);
     ASSERT_GE(folder, 0);
     ASSERT_EQ(flock(folder, LOCK_EX), 0);
     playQuickGame(session, "Ann", "Bob");
-    session.readUntil("Waiting for another window to finish recording its game...");
+    session.readUntil(WAITING_TO_RECORD);
     session.send("\x03");
     const int status = session.waitForEnd();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
