@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/printable.h"
 #include "console/window_notice.h"
-#include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "rules/bot.h"
 #include "rules/rules.h"
