@@ -46,12 +46,12 @@ void computerTurn(const Game& game, int status, int& row, int& col) {
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Robot is thinking...\n";
-    pauseSeconds(1);
+    pauseMilliseconds(1000);
     botMove(game, row, col);
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Robot moved at: " << row << ", " << col << "\n";
-    pauseSeconds(1);
+    pauseMilliseconds(1000);
 }
 
 // Moves the cursor for a direction key (a prefixed code or W/A/S/D); false
@@ -227,7 +227,7 @@ void gameLoop(Game& game) {
             std::cout << printable(p.name) << SKIP_TEXT << "\n";
             game.currentPlayer = 1 - game.currentPlayer;
             if (!hasAnyValidMove(game, opponentDisk(disk))) break;
-            pauseSeconds(2);
+            pauseMilliseconds(2000);
             continue;
         }
 
