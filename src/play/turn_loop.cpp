@@ -8,6 +8,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "console/text_width.h"
 #include "console/window_notice.h"
 #include "records/history.h"
 #include "records/saved_game.h"

@@ -57,7 +57,7 @@ void sortPlayers();
 void showStatistics();
 
 // One fixed-width cell of the leaderboard, the text centred in `width`
-// columns (counted in bytes) and never cut.
+// columns (as many as it takes on screen) and never cut.
 void printCentered(const char* text, int width);
 void printCenteredInt(int value, int width);
 void printCenteredFloat(float value, int width);

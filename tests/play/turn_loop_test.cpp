@@ -353,9 +353,12 @@ TEST_F(TurnLoop, AWindowTooShortForTheBoardIsErasedBeforeEachFrame) {
 }  // namespace
 
 // The widest line sets the width: the frame (4N+3 columns), a Y/N question
-// with its answer, or a status line with a name in it, counted in characters.
+// with its answer, or a status line with a name in it, counted in the columns
+// its characters take on screen.
 TEST(TurnLoopWindow, TheBoardNeedsItsWidestLine) {
     const std::string longest(31, 'n');
+    std::string tenWide;  // 山 ten times: 30 bytes, 20 columns
+    for (int i = 0; i < 10; ++i) tenWide += "\xe5\xb1\xb1";
     struct Case {
         int size;
         const char* black;
@@ -369,6 +372,8 @@ TEST(TurnLoopWindow, TheBoardNeedsItsWidestLine) {
         {10, "Ann", longest.c_str(), 31 + 34},  // "<name> has no valid moves. Turn skipped."
         {10, "Zo\xc3\xab\xc3\xab\xc3\xab", "Bob", 43},
         {4, "\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab", "Bob", 7 + 34},
+        {10, "Ann", tenWide.c_str(), 20 + 34},
+        {10, "Zoe\xcc\x81", "Bob", 43},  // a combining accent takes no column
     };
     for (const Case& c : cases) {
         Game game = opening(c.size);

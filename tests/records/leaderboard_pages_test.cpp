@@ -168,10 +168,14 @@ TEST_F(LeaderboardPages, AWindowNarrowerThanItsRowsIsToldFirst) {
         {"Ann 40 1 0 0 1\n", 68, 0},
         {"", 67, 68},
         {"Ann 40 1 0 0 1\n", 0, 0},
-        // 20 bytes, 17 characters, so the name's cell takes 17 columns.
+        // 20 bytes, 17 characters a column each, so the name's cell takes 17.
         {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 68, 69},
         {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 69, 0},
         {"Ann -2147483648 1 0 0 1\n", 68, 69},
+        // 山 nine times: 27 bytes, 18 columns.
+        {"\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5"
+         "\xb1\xb1\xe5\xb1\xb1 1 1 0 0 1\n",
+         69, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stats) + " at " + std::to_string(c.columns));
