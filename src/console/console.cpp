@@ -70,9 +70,9 @@ void clearLinesBelow(int row, int count) {
     std::cout << lines;
 }
 
-void pauseSeconds(int seconds) {
+void pauseMilliseconds(int milliseconds) {
     std::cout.flush();
-    terminalSleep(seconds);
+    terminalSleep(milliseconds);
 }
 
 // ---- Key waits -------------------------------------------------------------

@@ -149,8 +149,8 @@ std::string readWord(ScreenDrawing draw);
 // afresh.
 int readInt(int fallback, ScreenDrawing draw);
 
-// Flushes the output and sleeps for whole seconds.
-void pauseSeconds(int seconds);
+// Flushes the output and sleeps for `milliseconds`.
+void pauseMilliseconds(int milliseconds);
 
 // ---- Operations ------------------------------------------------------------
 void clearScreen();

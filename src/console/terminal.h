@@ -19,8 +19,8 @@ constexpr int KEY_REDRAW = 256;
 // program continued after a stop. Ends the program when the input ends.
 int terminalReadKey();
 
-// Blocks for whole seconds.
-void terminalSleep(int seconds);
+// Blocks for `milliseconds` (nothing when it is 0 or less).
+void terminalSleep(int milliseconds);
 
 // Line mode (echo, Backspace editing) around each line read, key mode after.
 // What was typed after the last key goes to the line read, and what follows

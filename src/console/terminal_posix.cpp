@@ -459,8 +459,8 @@ int terminalReadKey() {
     return readInputKey();
 }
 
-void terminalSleep(int seconds) {
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+void terminalSleep(int milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void terminalBeginLine() {

@@ -220,8 +220,8 @@ int terminalReadKey() {
     return readInputKey();
 }
 
-void terminalSleep(int seconds) {
-    if (seconds > 0) Sleep(static_cast<DWORD>(seconds) * 1000);
+void terminalSleep(int milliseconds) {
+    if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
 // No mode to switch: the raw key read never echoes and never waits for a

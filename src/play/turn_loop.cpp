@@ -10,7 +10,7 @@
 #include "console/printable.h"
 #include "console/text_width.h"
 #include "console/window_notice.h"
-#include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "rules/bot.h"
 #include "rules/rules.h"
@@ -47,12 +47,12 @@ void computerTurn(const Game& game, int status, int& row, int& col) {
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Robot is thinking...\n";
-    pauseSeconds(1);
+    pauseMilliseconds(1000);
     botMove(game, row, col);
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Robot moved at: " << row << ", " << col << "\n";
-    pauseSeconds(1);
+    pauseMilliseconds(1000);
 }
 
 // Moves the cursor for a direction key (a prefixed code or W/A/S/D); false
@@ -228,7 +228,7 @@ void gameLoop(Game& game) {
             std::cout << printable(p.name) << SKIP_TEXT << "\n";
             game.currentPlayer = 1 - game.currentPlayer;
             if (!hasAnyValidMove(game, opponentDisk(disk))) break;
-            pauseSeconds(2);
+            pauseMilliseconds(2000);
             continue;
         }
 

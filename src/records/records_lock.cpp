@@ -7,9 +7,7 @@
 
 #include "console/console.h"
 #include "records/file_access.h"
-#include "records/history.h"
-#include "records/saved_game.h"
-#include "records/statistics.h"
+#include "records/record_files.h"
 
 namespace {
 

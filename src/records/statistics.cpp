@@ -123,9 +123,6 @@ void loadStatistics() {
     readStatistics(reason);
 }
 
-namespace {
-
-// The whole table as the file holds it, in table order.
 std::string statisticsText() {
     std::ostringstream out;
     for (int i = 0; i < playerCount; ++i) {
@@ -134,12 +131,6 @@ std::string statisticsText() {
             << p.games << '\n';
     }
     return out.str();
-}
-
-}  // namespace
-
-std::string saveStatistics() {
-    return replaceFile(STATS_FILE, statisticsText());
 }
 
 int findPlayer(const char* name) {
@@ -163,12 +154,6 @@ std::string prepareStatistics(Replacement& table, const Game& game, int blackCou
     recordGame(game.player[0], blackCount, whiteCount);
     recordGame(game.player[1], whiteCount, blackCount);
     return prepareReplacement(table, STATS_FILE, statisticsText());
-}
-
-std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
-    Replacement table;
-    const std::string reason = prepareStatistics(table, game, blackCount, whiteCount);
-    return reason.empty() ? commitReplacement(table) : reason;
 }
 
 void sortPlayers() {
@@ -205,14 +190,6 @@ void printCentered(const char* text, int width) {
     }
     const int left = (width - length) / 2;
     std::cout << std::string(left, ' ') << text << std::string(width - length - left, ' ');
-}
-
-void printCenteredInt(int value, int width) {
-    printCentered(intText(value).c_str(), width);
-}
-
-void printCenteredFloat(float value, int width) {
-    printCentered(rateText(value).c_str(), width);
 }
 
 namespace {

@@ -92,7 +92,7 @@ TEST_F(Resume, ComputerFlagOnBlackStartsWithAComputerTurn) {
     ASSERT_EQ(statuses.size(), 3u);
     EXPECT_EQ(statuses[1].rfind("Robot is thinking...\nRobot moved at: ", 0), 0u);
     EXPECT_EQ(statuses[2].rfind("Ann's turn: White ○\n", 0), 0u);
-    EXPECT_EQ(term.pauses(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(term.pauses(), (std::vector<int>{1000, 1000}));
 }
 
 // The saved file holds no level: a resumed game against the computer plays

@@ -183,14 +183,14 @@ TEST_F(TurnLoop, StatusOfEveryPassAndItsPauses) {
          "",
          {annSkips, "Bob's turn: White ○\n", "Bob's turn: White ○\n", "Bob's turn: White ○\n",
           annSkips, over + "0 | White ○: 3\nBob wins!\n" + anyKey},
-         {2}},
+         {2000}},
         {"computer moves twice only after the person's skip",
          position({"WB  ", "    ", "    ", "WB  "}, person("Ann"), computer(), 1),
          {'x'},
          "",
          {robot + "0, 2\n", annSkips, robot + "3, 2\n", annSkips,
           over + "0 | White ○: 6\nBOT wins!\n" + anyKey},
-         {1, 1, 2, 1, 1}},
+         {1000, 1000, 2000, 1000, 1000}},
         {"person and computer alternate",
          position(OPENING_4, person("Ann"), computer()),
          {'d', KEY_ENTER, 'q'},
@@ -198,14 +198,14 @@ TEST_F(TurnLoop, StatusOfEveryPassAndItsPauses) {
          {"Ann's turn: Black ●\n", "Ann's turn: Black ●\n", robot + "0, 0\n",
           "Ann's turn: Black ●\nDo you wanna quit the game? (Y/N): Do you wanna save the game? "
           "(Y/N): "},
-         {1, 1}},
+         {1000, 1000}},
         {"a computer on Black moves first",
          position({"BW  ", "    ", "    ", "    "}, computer(), person("Bob")),
          {'x'},
          "",
          {robot + "0, 2\n", "Bob has no valid moves. Turn skipped.\n",
           over + "3 | White ○: 0\nBOT wins!\n" + anyKey},
-         {1, 1}},
+         {1000, 1000}},
     };
     for (const Case& c : cases) {
         TempDir fresh;
@@ -316,7 +316,7 @@ TEST_F(TurnLoop, TwoComputersPlayTheWholeGame) {
         EXPECT_EQ(term.keysLeft(), 0u) << level;
         // Two robot pauses per move, and the only other pauses are skips.
         int robotPauses = 0;
-        for (int seconds : term.pauses()) robotPauses += seconds == 1;
+        for (int milliseconds : term.pauses()) robotPauses += milliseconds == 1000;
         EXPECT_EQ(robotPauses, 2 * (black + white - 4)) << level;
         EXPECT_EQ(countDisks(game, 'B'), black) << level;
         EXPECT_EQ(countDisks(game, 'W'), white) << level;
@@ -392,7 +392,7 @@ TEST_F(TurnLoop, EachFrameLeavesInOneWriteBeforeTheWait) {
     // The script ends at Ann's second turn.
     EXPECT_THROW(gameLoop(game), ScriptEnded);
     EXPECT_EQ(term.waitsWithUnsentOutput(), 0);
-    EXPECT_EQ(term.pauses(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(term.pauses(), (std::vector<int>{1000, 1000}));
     const std::vector<int>& writes = term.writesBeforeWaits();
     ASSERT_EQ(writes.size(), 6u);
     for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i], 1) << "wait " << i;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "rules/rules.h"
@@ -27,6 +28,7 @@
 #include "support/expected_bytes.h"
 #include "support/history_log.h"
 #include "support/scripted_terminal.h"
+#include "support/statistics_file.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

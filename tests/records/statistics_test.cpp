@@ -13,6 +13,7 @@
 #include "support/expected_bytes.h"
 #include "support/screen_test.h"
 #include "support/scripted_terminal.h"
+#include "support/statistics_file.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

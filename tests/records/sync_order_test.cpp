@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "support/board_fixture.h"
 #include "support/temp_dir.h"

@@ -179,8 +179,8 @@ int terminalReadKey() {
     return key.code;
 }
 
-void terminalSleep(int seconds) {
-    waitBegins().pauses.push_back(seconds);
+void terminalSleep(int milliseconds) {
+    waitBegins().pauses.push_back(milliseconds);
 }
 
 // A line read outside a script would read the test program's own input.

@@ -43,7 +43,7 @@ struct ScriptedTerminal {
     int waitsWithUnsentOutput() const;
     // For each wait, in order, the writes since the wait before it.
     const std::vector<int>& writesBeforeWaits() const;
-    // The pauses asked for, in seconds, in order.
+    // The pauses asked for, in milliseconds, in order.
     const std::vector<int>& pauses() const;
     // How many queued keys are still unread.
     std::size_t keysLeft() const;
