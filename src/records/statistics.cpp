@@ -296,9 +296,13 @@ bool turnPage(LeaderboardView& view, int code) {
 void showStatistics() {
     loadStatistics();  // games finished in another window since, and hand edits
     sortPlayers();
-    warnIfWindowTooSmall({"The leaderboard", 0, leaderboardColumns(), "show it as it is"});
+    const WindowNeeds needs{"The leaderboard", 0, leaderboardColumns(), "show it as it is"};
+    warnIfWindowTooSmall(needs);
     LeaderboardView view;
-    const auto drawNow = [&view] { drawLeaderboard(view); };
+    const auto drawNow = [&view, &needs] {
+        if (noticeIfWindowShrank(needs)) clearScreen();
+        drawLeaderboard(view);
+    };
     for (;;) {
         clearScreen();
         drawNow();
