@@ -14,6 +14,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "console/text_width.h"
 #include "console/window_notice.h"
 #include "records/file_access.h"
 #include "records/file_replace.h"
@@ -179,8 +180,10 @@ std::string rateText(float value) {
 
 }  // namespace
 
+// Centred by the columns the text takes on screen, so a row keeps its line
+// whatever script a name is in; for ASCII that is its length in bytes.
 void printCentered(const char* text, int width) {
-    const int length = static_cast<int>(std::strlen(text));
+    const int length = textColumns(text);
     if (length >= width) {
         std::cout << text;
         return;
@@ -218,15 +221,14 @@ std::array<Cell, CELLS> rowCells(int rank) {
 }
 
 // The columns the leaderboard needs: its heading's, or its widest row's when a
-// cell's text is wider than its cell (centring counts bytes, the window
-// characters).
+// cell's text is wider than its cell.
 int leaderboardColumns() {
     int widest = HEADING_COLUMNS;
     for (int rank = 0; rank < playerCount; ++rank) {
         int columns = 0;
         for (const Cell& cell : rowCells(rank)) {
-            const int bytes = static_cast<int>(cell.text.size());
-            columns += (bytes < cell.width ? cell.width - bytes : 0) + textColumns(cell.text);
+            const int text = textColumns(cell.text);
+            columns += text > cell.width ? text : cell.width;
         }
         widest = columns > widest ? columns : widest;
     }
@@ -294,9 +296,13 @@ bool turnPage(LeaderboardView& view, int code) {
 void showStatistics() {
     loadStatistics();  // games finished in another window since, and hand edits
     sortPlayers();
-    warnIfWindowTooSmall({"The leaderboard", 0, leaderboardColumns(), "show it as it is"});
+    const WindowNeeds needs{"The leaderboard", 0, leaderboardColumns(), "show it as it is"};
+    warnIfWindowTooSmall(needs);
     LeaderboardView view;
-    const auto drawNow = [&view] { drawLeaderboard(view); };
+    const auto drawNow = [&view, &needs] {
+        if (noticeIfWindowShrank(needs)) clearScreen();
+        drawLeaderboard(view);
+    };
     for (;;) {
         clearScreen();
         drawNow();

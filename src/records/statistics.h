@@ -55,8 +55,9 @@ void sortPlayers();
 void showStatistics();
 
 // One fixed-width cell of the leaderboard, the text centred in `width`
-// columns (counted in bytes) and never cut. A row's numbers are formatted to
-// text once, before any cell is drawn, because the same texts also measure
-// the widest row for the window's check; so the cells are all drawn through
-// this one function and there is no separate integer or rate form.
+// columns (as many as it takes on screen) and never cut. A row's numbers are
+// formatted to text once, before any cell is drawn, because the same texts
+// also measure the widest row for the window's check; so the cells are all
+// drawn through this one function and there is no separate integer or rate
+// form.
 void printCentered(const char* text, int width);

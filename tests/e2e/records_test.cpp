@@ -192,6 +192,31 @@ TEST(E2eRecords, AGameEndingWhileAnotherRecordsWaitsAndSaysSo) {
     leaveResult(session);
 }
 
+// A folder whose files are the player's links to another window's: the
+// game that ends there waits for the lock on the folder the links lead to,
+// not only on its own, so two windows never rewrite one table at once.
+TEST(E2eRecords, AGameInAFolderOfLinksWaitsForTheFolderTheyLeadTo) {
+    PtySession other;
+    PtySession session;
+    other.readUntil(menuDrawn());
+    session.readUntil(menuDrawn());
+    for (const char* name : {"game_history.txt", "stats.txt"}) {
+        fs::create_symlink(other.dir + "/" + name, session.dir + "/" + name);
+    }
+    const int folder = openFolder(other);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    playQuickGame(session, "Ann", "Bob");
+    session.readUntil(WAITING_TO_RECORD);
+    EXPECT_FALSE(other.hasFile("stats.txt"));
+    flock(folder, LOCK_UN);
+    close(folder);
+    session.readUntil(RECORDED_PROMPT);
+    EXPECT_NE(other.file("stats.txt").find("Ann "), std::string::npos);
+    EXPECT_NE(other.file("game_history.txt").find("Winner: "), std::string::npos);
+    leaveResult(session);
+}
+
 // Where the folder cannot be locked (a file system without flock for
 // folders), the log's lock stands in: the game waits for another window that
 // holds it, as it would for the folder's.
