@@ -12,7 +12,6 @@
 
 #include "records/file_access.h"
 #include "records/history.h"
-#include "records/recording.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "support/board_fixture.h"
@@ -22,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "records/recording.h"
 #include "support/child_process.h"
 #endif
 
