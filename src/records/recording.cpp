@@ -19,8 +19,11 @@ std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, in
     // kill can then split the two files only between the append and the
     // rename, and after a power cut the table never counts a game the log
     // lost. A log that cannot be written still lets the game be counted.
+    // Without any lock the table is not rewritten: another copy could be
+    // rewriting it from what it read before this game.
     Replacement table;
-    std::string tableReason = prepareStatistics(table, game, blackCount, whiteCount);
+    std::string tableReason = lockRefusal(lock, STATS_FILE);
+    if (tableReason.empty()) tableReason = prepareStatistics(table, game, blackCount, whiteCount);
     const std::string logReason =
         appendToLog(HISTORY_FILE, historyRecord(game, blackCount, whiteCount), HISTORY_SEPARATOR);
     if (tableReason.empty()) tableReason = commitReplacement(table);

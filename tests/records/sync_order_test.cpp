@@ -6,6 +6,7 @@
 #ifdef __linux__
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,20 @@ extern "C" int ftruncate(int fd, off_t length) noexcept {
     return noted("ftruncate " + nameOfDescriptor(fd)) ? failed() : next(fd, length);
 }
 // NOLINTEND(readability-inconsistent-declaration-parameter-name)
+
+// The paths of the descriptors locked, in order, while `locks` is set.
+std::vector<std::string>* locks = nullptr;
+
+extern "C" int flock(int fd, int operation) noexcept {
+    static const auto next = real<int (*)(int, int)>("flock");
+    if (locks != nullptr && (operation & LOCK_EX) != 0) {
+        char path[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = readlink(link.c_str(), path, sizeof path - 1);
+        locks->emplace_back(path, length > 0 ? static_cast<std::size_t>(length) : 0);
+    }
+    return next(fd, operation);
+}
 
 // Only a close that is made to fail is noted: descriptors close everywhere.
 extern "C" int close(int fd) {
@@ -204,6 +219,35 @@ TEST(SyncOrder, ACloseThatFailsAfterASyncIsNoFailure) {
         EXPECT_NE(readFile(HISTORY_FILE).find("Player 1: Ann"), std::string::npos);
         EXPECT_NE(readFile(STATS_FILE).find("Ann 10 1 0 0 1"), std::string::npos);
     }
+}
+
+// Where the files are the player's own links into other folders, each
+// folder that holds one (or will, once the log is made) is locked once, with
+// the working folder, in the
+// order of their device and inode numbers: two copies whose links cross
+// take them in the same order and never wait for each other.
+TEST(SyncOrder, TheFoldersLinksLeadToAreLockedOnceEachInOneOrder) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    for (const char* folder : {"a", "b"}) fs::create_directory(folder);
+    fs::create_symlink("a/log", HISTORY_FILE);
+    fs::create_symlink("b/table", STATS_FILE);
+    writeFile("b/table", "");
+    std::vector<std::pair<ino_t, std::string>> folders;
+    for (const fs::path& folder : {dir.path, dir.path / "a", dir.path / "b"}) {
+        struct stat info {};
+        ASSERT_EQ(stat(folder.c_str(), &info), 0);
+        folders.emplace_back(info.st_ino, fs::canonical(folder).string());
+    }
+    std::sort(folders.begin(), folders.end());
+    std::vector<std::string> expected;
+    for (const auto& folder : folders) expected.push_back(folder.second);
+    std::vector<std::string> taken;
+    locks = &taken;
+    EXPECT_EQ(recordFinishedGame(opening(4), 10, 6), std::vector<std::string>{});
+    locks = nullptr;
+    EXPECT_EQ(taken, expected);
+    EXPECT_NE(readFile("a/log").find("Winner: Ann"), std::string::npos);
 }
 
 }  // namespace
