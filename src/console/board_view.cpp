@@ -14,7 +14,8 @@ namespace {
 // ---- The frame buffer ---------------------------------------------------------
 // A frame is composed here by copying its pieces and leaves in one insertion,
 // so a redraw after every key costs little more than its bytes. The largest
-// frame (10 by 10, every attribute written) takes about 6 KB.
+// frame (10 by 10, every attribute written, the board in a colour of its own)
+// takes about 9 KB.
 char frame[16384];
 std::size_t frameSize = 0;
 
@@ -73,7 +74,7 @@ void updateHints(const Game& game, int n, char disk) {
 
 // The palette's sequences with their lengths, taken once a frame.
 struct Styles {
-    std::string_view frame, highlight, blackDisk, whiteDisk, cursorDisk, cursorHint, hint,
+    std::string_view frame, cursor, board, blackDisk, whiteDisk, cursorDisk, cursorHint, hint,
         whiteGlyph;
 };
 
@@ -94,8 +95,11 @@ void putRule(const Styles& styles, int size, std::string_view left, std::string_
     put(RESET_SEQUENCE);
 }
 
+// A square: its leading space and glyph, on the cursor's background when it is
+// the cursor square, then its trailing space. Where the board has a colour of
+// its own, every cell of the square is on it but the cursor's.
 void putSquare(const Styles& styles, const Game& game, int r, int c, bool highlighted) {
-    if (highlighted) put(styles.highlight);
+    put(highlighted ? styles.cursor : styles.board);
     put(' ');
     const char square = game.board[r][c];
     if (square == BLACK_DISK) {
@@ -112,8 +116,13 @@ void putSquare(const Styles& styles, const Game& game, int r, int c, bool highli
         put(RESET_SEQUENCE);
     } else {
         put(' ');
+        if (!highlighted) {
+            put(' ');  // still on the board's colour: nothing was reset
+            return;
+        }
     }
     if (highlighted) put(RESET_SEQUENCE);
+    put(styles.board);
     put(' ');
 }
 
@@ -151,9 +160,9 @@ void putSquareRow(const Styles& styles, const Game& game, int size, int r, int c
 
 void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     const Palette& colours = palette();
-    const Styles styles{colours.frame,     colours.highlight,  colours.blackDisk,
-                        colours.whiteDisk, colours.cursorDisk, colours.cursorHint,
-                        colours.hint,      whiteDiskGlyph()};
+    const Styles styles{colours.frame,      colours.cursor,    colours.board,
+                        colours.blackDisk,  colours.whiteDisk, colours.cursorDisk,
+                        colours.cursorHint, colours.hint,      whiteDiskGlyph()};
     // The board's storage bounds every loop, whatever the record says. Every
     // caller hands over a board of an allowed size, so another is a fault
     // there: an assert in a debug build, the bound kept in a release build.

@@ -179,10 +179,12 @@ void drawFailuresAndPrompt(const std::vector<std::string>& failures) {
     std::cout << "Press any key to return to menu...\n";
 }
 
-// The result is drawn before the game is recorded, and leaves with the
-// prompt in one write when the key wait flushes.
+// The result is drawn and sent before the game is recorded: a slow disk or
+// another window's lock then keeps the player waiting with the result in
+// view, not a screen that looks frozen on the last move.
 void announceResult(const Game& game, int status) {
     drawResult(game, status);
+    std::cout.flush();
     const int black = countDisks(game, BLACK_DISK);
     const int white = countDisks(game, WHITE_DISK);
     const std::vector<std::string> failures = recordFinishedGame(game, black, white);

@@ -43,7 +43,7 @@ void drawEntry(int index, bool selected) {
     if (selected) {
         std::cout << colours.highlight << colours.selectedText;
     } else {
-        std::cout << colours.title;
+        std::cout << colours.entry;
     }
     std::cout << "  " << ENTRIES[index].label << "  " << RESET;
 }

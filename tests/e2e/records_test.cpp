@@ -151,6 +151,25 @@ TEST(E2eRecords, TheFolderStaysLockedUntilTheTableIsReplaced) {
     leaveResult(session);
 }
 
+// The final board and the result are on screen before the game's first
+// fsync returns: on a slow disk the player sees how the game ended while it
+// is recorded, not a screen frozen on the last move.
+TEST(E2eRecords, TheResultIsOnScreenBeforeTheDiskIsTouched) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
+    SessionOptions options;
+    options.preload = STOP_AT_FSYNC;
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    playQuickGame(session, "Ann", "Bob");
+    const int held = session.nextStatus();
+    ASSERT_TRUE(WIFSTOPPED(held)) << held;
+    session.readUntil(onWire("Game Over!\nBlack "));
+    EXPECT_EQ(session.output.find(RECORDED_PROMPT), std::string::npos);
+    kill(session.game, SIGCONT);
+    session.readUntil(RECORDED_PROMPT);
+    leaveResult(session);
+}
+
 // The first row of `screen` that holds `text`; -1 when none does.
 int rowHolding(const ScreenModel& screen, const std::string& text) {
     for (int row = 0; row < screen.height; ++row) {

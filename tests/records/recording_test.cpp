@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "records/recording.h"
 #include "support/child_process.h"
 #endif
 
