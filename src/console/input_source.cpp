@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 
@@ -82,6 +83,9 @@ struct InputState {
     std::string keysAhead;
     // decoder.repliesDue, as a signal handler may read it.
     volatile std::sig_atomic_t answersOwed = 0;
+    // While the background question waits for its answer: when the terminal
+    // will have given none, if its attributes answer has not come by then.
+    std::optional<std::chrono::steady_clock::time_point> noAnswerAfter;
 };
 
 InputState input;
@@ -124,13 +128,26 @@ ByteSource keySource() {
 
 // ---- The terminal's answers -----------------------------------------------------
 
+// The terminal has given no background answer: its attributes answer came
+// without one before it, or the time for one is up. True when the palette
+// changed.
+bool takeNoAnswer() {
+    if (!input.noAnswerAfter) return false;
+    input.noAnswerAfter.reset();
+    return takeNoBackgroundAnswer();
+}
+
+bool noAnswerTimeIsUp() {
+    return input.noAnswerAfter && std::chrono::steady_clock::now() >= *input.noAnswerAfter;
+}
+
 // Acts on the answer the decoder has taken in: true when the screen that
 // waits must be drawn again in the palette it changed to.
 bool takeReply() {
     const TerminalReply& reply = input.decoder.reply;
     if (reply.kind == TerminalReply::ATTRIBUTES) {
         setRepliesDue(false);  // the last answer: nothing more is due
-        return false;
+        return takeNoAnswer();
     }
     return reply.kind == TerminalReply::TEXT && takeBackgroundAnswer(reply.text);
 }
@@ -192,6 +209,8 @@ void askTerminalBackground() {
     setRepliesDue(true);
     input.decoder.replyWindowEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WINDOW_MS);
+    // A console's own key read (Windows) keeps the palette it has always had.
+    if (input.consoleCode == nullptr) input.noAnswerAfter = input.decoder.replyWindowEnd;
 }
 
 bool terminalAnswersOwed() {
@@ -205,10 +224,19 @@ void settleTerminalReplies() {
 
 int readInputKey() {
     for (;;) {
+        // A terminal that has let the time for an answer pass without one is
+        // drawn again in the palette for any background, at the key wait that
+        // follows, once a key's second code is delivered (the wait itself is
+        // never cut short for it, so a resize is drawn at once).
+        if (!input.decoder.pendingCode && noAnswerTimeIsUp() && takeNoAnswer()) {
+            return KEY_REDRAW;
+        }
         const DecodedKey found = decodeKey(input.decoder, keySource());
         switch (found.what) {
             case Decoded::KEY: return found.code;
-            case Decoded::REDRAW: return KEY_REDRAW;
+            case Decoded::REDRAW:
+                if (noAnswerTimeIsUp()) takeNoAnswer();  // drawn in it at once
+                return KEY_REDRAW;
             case Decoded::REPLY:
                 if (takeReply()) return KEY_REDRAW;  // drawn again, as after a resize
                 break;

@@ -75,10 +75,11 @@ struct SessionOptions {
     // cuts short is no failure, though it leaves the session `broken`.
     bool mayEnd = false;
     SessionEnvironment environment{};
-    // The terminal's answer to the background question ("rgb:R/G/B"), or
-    // null: it does not answer that one. It answers the device attributes
-    // question, as every terminal does, unless told not to.
-    const char* background = nullptr;
+    // The terminal's answer to the background question ("rgb:R/G/B"): dark
+    // unless told otherwise, so a session sees the palette it always has; null:
+    // it does not answer that one, as tmux and mosh do not. It answers the
+    // device attributes question, as every terminal does, unless told not to.
+    const char* background = DARK_BACKGROUND;
     bool answersAttributes = true;
 };
 

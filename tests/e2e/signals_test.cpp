@@ -42,10 +42,15 @@ void PrintTo(const Ending& ending, std::ostream* out) {
     *out << ending.name;
 }
 
-// A terminal that answers none of the game's questions.
+// A terminal that answers none of the game's questions. Its COLORFGBG says
+// dark, so that the palette the screens are compared in stays the dark one
+// however long a test runs (two seconds without an answer would otherwise
+// choose the one for any background).
 SessionOptions silentTerminal() {
     SessionOptions silent;
+    silent.background = nullptr;
     silent.answersAttributes = false;
+    silent.environment.colourFgBg = "15;0";
     return silent;
 }
 
