@@ -80,6 +80,16 @@ struct Styles {
 
 constexpr std::string_view RESET_SEQUENCE = RESET;
 
+// The frame being composed: its styles, the board, the side of it drawn and
+// the cursor's square.
+struct BoardFrame {
+    const Styles& styles;
+    const Game& game;
+    int size;
+    int cursorRow;
+    int cursorCol;
+};
+
 // One horizontal rule of the frame: left corner, "───" per column joined by
 // `join`, right corner.
 void putRule(const Styles& styles, int size, std::string_view left, std::string_view join,
@@ -98,10 +108,12 @@ void putRule(const Styles& styles, int size, std::string_view left, std::string_
 // A square: its leading space and glyph, on the cursor's background when it is
 // the cursor square, then its trailing space. Where the board has a colour of
 // its own, every cell of the square is on it but the cursor's.
-void putSquare(const Styles& styles, const Game& game, int r, int c, bool highlighted) {
+void putSquare(const BoardFrame& board, int r, int c) {
+    const Styles& styles = board.styles;
+    const bool highlighted = r == board.cursorRow && c == board.cursorCol;
     put(highlighted ? styles.cursor : styles.board);
     put(' ');
-    const char square = game.board[r][c];
+    const char square = board.game.board[r][c];
     if (square == BLACK_DISK) {
         put(highlighted ? styles.cursorDisk : styles.blackDisk);
         put(BLACK_GLYPH);
@@ -139,21 +151,20 @@ void putHeader(const Styles& styles, int size) {
 }
 
 // Row `r`: its number, its squares between the frame's vertical lines.
-void putSquareRow(const Styles& styles, const Game& game, int size, int r, int cursorRow,
-                  int cursorCol) {
-    put(styles.frame);
+void putSquareRow(const BoardFrame& board, int r) {
+    put(board.styles.frame);
     putLabel(r);
     put(" │");
     put(RESET_SEQUENCE);
-    for (int c = 0; c < size; ++c) {
-        putSquare(styles, game, r, c, r == cursorRow && c == cursorCol);
-        if (c < size - 1) {
-            put(styles.frame);
+    for (int c = 0; c < board.size; ++c) {
+        putSquare(board, r, c);
+        if (c < board.size - 1) {
+            put(board.styles.frame);
             put("│");
             put(RESET_SEQUENCE);
         }
     }
-    put(styles.frame);
+    put(board.styles.frame);
     put("│\n");
     put(RESET_SEQUENCE);
 }
@@ -169,12 +180,13 @@ void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     assert(game.size >= 0 && game.size <= MAX_BOARD_SIZE);
     const int n = game.size < 0 ? 0 : game.size > MAX_BOARD_SIZE ? MAX_BOARD_SIZE : game.size;
     updateHints(game, n, diskToMove(game));
+    const BoardFrame board{styles, game, n, cursorRow, cursorCol};
     frameSize = 0;
     put(CURSOR_HOME);
     putHeader(styles, n);
     putRule(styles, n, "  ┌", "┬", "┐");
     for (int r = 0; r < n; ++r) {
-        putSquareRow(styles, game, n, r, cursorRow, cursorCol);
+        putSquareRow(board, r);
         if (r < n - 1) putRule(styles, n, "  ├", "┼", "┤");
     }
     putRule(styles, n, "  └", "┴", "┘");
