@@ -332,6 +332,7 @@ void startInput(TerminalInput kind) {
     std::cin.rdbuf(&input.stream);
     std::cin.clear();
     setRepliesDue(false);
+    input.noAnswerAfter.reset();
 }
 
 void askTerminalBackground() {
