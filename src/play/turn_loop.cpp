@@ -1,5 +1,6 @@
 #include "play/turn_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -59,7 +60,7 @@ void computerTurn(const Game& game, int status, int& row, int& col) {
         botMove(game, row, col);
         const auto thought = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - shown);
-        pauseMilliseconds(ROBOT_PAUSE_MS - static_cast<int>(thought.count()));
+        pauseMilliseconds(std::max(0, ROBOT_PAUSE_MS - static_cast<int>(thought.count())));
     } else {
         pauseMilliseconds(ROBOT_PAUSE_MS);
         botMove(game, row, col);

@@ -110,6 +110,17 @@ TEST_F(NewGame, SinglePlayerPairsTheNameWithTheComputer) {
               savedOpening(6, true, "Ann", false, "BOT", true, BOT_HARD));
 }
 
+// The fourth level, chosen with '4', is kept in the saved game.
+TEST_F(NewGame, FourChoosesExpert) {
+    ScriptedTerminal term;
+    term.keys({'1', '4', 'n', 'q'});
+    term.type("Ann\n4\n" + QUIT_AND_SAVE);
+    newGame();
+    EXPECT_NE(term.output().find(LEVELS), std::string::npos);
+    EXPECT_EQ(readFile("saved_game.txt"),
+              savedOpening(4, false, "Ann", false, "BOT", true, BOT_EXPERT));
+}
+
 TEST_F(NewGame, ShortTerminalIsNamedBeforeTheBoardAndWaitsForAKey) {
     struct Case {
         int rows, size;
