@@ -1,9 +1,5 @@
 #include "console/printable.h"
 
-namespace {
-
-// Length of the well-formed UTF-8 character starting at text[i], or 0 when
-// the bytes there are not one.
 std::size_t utf8Length(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -31,8 +27,6 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
     return length;
 }
 
-}  // namespace
-
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -57,12 +51,4 @@ std::string printable(std::string_view text) {
         }
     }
     return out;
-}
-
-int textColumns(std::string_view text) {
-    int columns = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
-    }
-    return columns;
 }

@@ -11,6 +11,6 @@ constexpr char REPLACEMENT_CHAR = '?';
 // that are not well-formed UTF-8 replaced by '?'. Other UTF-8 text is kept.
 std::string printable(std::string_view text);
 
-// The columns `text` takes on the console: one per UTF-8 character (bytes
-// that only continue a character take none).
-int textColumns(std::string_view text);
+// The length of the well-formed UTF-8 character that starts at text[i], or 0
+// when the bytes there are not one.
+std::size_t utf8Length(std::string_view text, std::size_t i);

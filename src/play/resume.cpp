@@ -36,6 +36,9 @@ void loadGame() {
     warnIfBoardDoesNotFit(game);
     clearScreen();
     drawLoaded(game);
-    waitForKey([&] { drawLoaded(game); });
+    waitForKey([&] {
+        tellIfBoardNoLongerFits(game);
+        drawLoaded(game);
+    });
     gameLoop(game);
 }

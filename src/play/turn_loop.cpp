@@ -10,8 +10,9 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "console/text_width.h"
 #include "console/window_notice.h"
-#include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "rules/bot.h"
 #include "rules/rules.h"
@@ -45,6 +46,11 @@ bool boardFitsWindow(int size) {
 void drawPosition(const Game& game, int cursorRow, int cursorCol) {
     if (!boardFitsWindow(game.size)) std::cout << ERASE_SCREEN;
     drawBoard(game, cursorRow, cursorCol);
+}
+
+// What the board of `game` needs of the window, and how its notice names it.
+WindowNeeds boardNeeds(const Game& game) {
+    return {"This board", boardRowsNeeded(game.size), boardColumnsNeeded(game), "play as it is"};
 }
 
 void computerTurn(const Game& game, int status, int& row, int& col) {
@@ -116,6 +122,7 @@ void saveAndTell(const Game& game, int status) {
     if (reason.empty()) return;
     tellSaveFailure(reason);
     waitForKey([&] {
+        tellIfBoardNoLongerFits(game);
         drawPosition(game, NO_CURSOR, NO_CURSOR);
         moveToRow(status);
         tellSaveFailure(reason);
@@ -124,9 +131,12 @@ void saveAndTell(const Game& game, int status) {
 
 // Q: true when the person leaves the game. Answered No, the questions and any
 // "Invalid input" lines under the turn line are erased, so the status area is
-// as it was before Q. A redraw meanwhile shows the turn under the question.
+// as it was before Q. A redraw meanwhile shows the turn under the question, or
+// the notice when a resize has left the window too small for the board.
 bool askToQuit(const Game& game, int status, char disk, int row, int col) {
-    const auto drawTurnNow = [&] { drawTurn(game, status, disk, row, col); };
+    const auto drawTurnNow = [&] {
+        if (!drawNoticeAtLineWait(boardNeeds(game))) drawTurn(game, status, disk, row, col);
+    };
     if (askYesNo(QUIT_QUESTION, drawTurnNow)) {
         if (askYesNo(SAVE_QUESTION, drawTurnNow)) saveAndTell(game, status);
         return true;
@@ -139,7 +149,10 @@ bool askToQuit(const Game& game, int status, char disk, int row, int col) {
 TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) {
     row = 0;
     col = 0;
-    const auto drawTurnNow = [&] { drawTurn(game, status, disk, row, col); };
+    const auto drawTurnNow = [&] {
+        tellIfBoardNoLongerFits(game);
+        drawTurn(game, status, disk, row, col);
+    };
     for (;;) {
         drawTurnNow();
         const int key = readKey(drawTurnNow);
@@ -183,15 +196,18 @@ void drawFailuresAndPrompt(const std::vector<std::string>& failures) {
     std::cout << "Press any key to return to menu...\n";
 }
 
-// The result is drawn before the game is recorded, and leaves with the
-// prompt in one write when the key wait flushes.
+// The result is drawn and sent before the game is recorded: a slow disk or
+// another window's lock then keeps the player waiting with the result in
+// view, not a screen that looks frozen on the last move.
 void announceResult(const Game& game, int status) {
     drawResult(game, status);
+    std::cout.flush();
     const int black = countDisks(game, BLACK_DISK);
     const int white = countDisks(game, WHITE_DISK);
     const std::vector<std::string> failures = recordFinishedGame(game, black, white);
     drawFailuresAndPrompt(failures);
     waitForKey([&] {
+        tellIfBoardNoLongerFits(game);
         drawResult(game, status);
         drawFailuresAndPrompt(failures);
     });
@@ -220,8 +236,11 @@ int boardColumnsNeeded(const Game& game) {
 }
 
 void warnIfBoardDoesNotFit(const Game& game) {
-    warnIfWindowTooSmall(
-        {"This board", boardRowsNeeded(game.size), boardColumnsNeeded(game), "play as it is"});
+    warnIfWindowTooSmall(boardNeeds(game));
+}
+
+void tellIfBoardNoLongerFits(const Game& game) {
+    if (noticeIfWindowShrank(boardNeeds(game))) clearScreen();
 }
 
 void moveCursor(int& row, int& col, int rowStep, int colStep, int size) {
@@ -232,6 +251,7 @@ void moveCursor(int& row, int& col, int rowStep, int colStep, int size) {
 
 void gameLoop(Game& game) {
     std::cout << HIDE_CURSOR;
+    keepWindowSize();  // the board stands in the window as it is; a resize is told
     const int status = statusRow(game.size);
     for (;;) {
         const char disk = diskToMove(game);

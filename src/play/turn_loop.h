@@ -13,6 +13,11 @@ void gameLoop(Game& game);
 // to play on.
 void warnIfBoardDoesNotFit(const Game& game);
 
+// In a frame or a redraw that waits for a key while the board stands: when a
+// resize has left the window too small for it, the same notice and its wait
+// first, then a cleared console for the frame.
+void tellIfBoardNoLongerFits(const Game& game);
+
 // The columns the board of `game` needs: the widest of its frame and the
 // status lines under it with this game's names.
 int boardColumnsNeeded(const Game& game);

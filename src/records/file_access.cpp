@@ -66,30 +66,45 @@ std::string resolvePath(const std::string& name, std::string& reason) {
     return "";
 }
 
-int openRegularFile(const std::string& name, OpenFor use, std::string& reason, bool& missing) {
+namespace {
+
+// openRegularFile's steps; the error number of the reason, 0 for what is not
+// a regular file.
+int openRegular(const std::string& name, OpenFor use, std::string& reason, bool& missing, int& fd) {
     missing = false;
+    fd = NO_FILE;
     const std::string path = resolvePath(name, reason);
-    if (path.empty()) return NO_FILE;
+    if (path.empty()) return 0;
     if (existsAsOther(path)) {
         reason = failureReason(name, NOT_REGULAR);
-        return NO_FILE;
+        return 0;
     }
-    int fd = NO_FILE;
     if (const int error = openFile(path, use, fd)) {
+        fd = NO_FILE;
         missing = error == ENOENT;
         // A link that appeared since the path was resolved, or a FIFO without
         // a reader, which refuses a non-blocking writer with ENXIO.
-        reason = error == ELOOP || error == ENXIO ? failureReason(name, NOT_REGULAR)
-                                                  : failureReason(name, error);
-        return NO_FILE;
+        const bool notRegular = error == ELOOP || error == ENXIO;
+        reason = notRegular ? failureReason(name, NOT_REGULAR) : failureReason(name, error);
+        return notRegular ? 0 : error;
     }
     PathInfo info;
     const int error = inspectFile(fd, info);
     if (error != 0 || info.kind != PathKind::REGULAR) {
         closeFile(fd);
+        fd = NO_FILE;
         reason = error == 0 ? failureReason(name, NOT_REGULAR) : failureReason(name, error);
-        return NO_FILE;
     }
+    return error;
+}
+
+}  // namespace
+
+int openRegularFile(const std::string& name, OpenFor use, std::string& reason, bool& missing,
+                    int* error) {
+    int fd = NO_FILE;
+    const int code = openRegular(name, use, reason, missing, fd);
+    if (error != nullptr) *error = code;
     return fd;
 }
 

@@ -39,9 +39,12 @@ FileReadOutcome readTextFile(const std::string& name, std::string& text, std::st
 
 // Opens the regular file `name` for reading, or for appending (creating it
 // if absent); -1 with `reason` when it cannot be opened or is not a regular
-// file. `missing` tells a file that does not exist. The descriptor is the
-// seam's (records/file_system.h), closed with its closeFile.
-int openRegularFile(const std::string& name, OpenFor use, std::string& reason, bool& missing);
+// file. `missing` tells a file that does not exist; `error`, if given, is the
+// error number of the reason, 0 for what is not a regular file. The
+// descriptor is the seam's (records/file_system.h), closed with its
+// closeFile.
+int openRegularFile(const std::string& name, OpenFor use, std::string& reason, bool& missing,
+                    int* error = nullptr);
 
 // Writes all `size` bytes to `fd`: 0, or the error (a write that makes no
 // progress counts as a full disk, ENOSPC).

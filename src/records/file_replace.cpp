@@ -18,15 +18,17 @@ std::string ownershipFor(const std::string& name, const std::string& path, PathI
     return like.kind == PathKind::REGULAR ? "" : failureReason(name, "not a regular file");
 }
 
-// Fills the temporary and syncs it, so that a crash right after the rename
-// finds the new file whole, then gives it its mode and owner.
+// Fills the temporary, gives it its mode and owner, then syncs it: a power
+// cut right after the rename finds the new file whole and the player's, not
+// a temporary's 0600 of whoever ran the game. A close that fails after the
+// sync loses nothing: the bytes are on the disk already.
 int fillTemporary(int fd, const std::string& contents, const PathInfo& like) {
     const std::string text = withPlatformLineEnds(contents);
     int error = writeFully(fd, text.data(), text.size());
-    if (error == 0) error = syncFile(fd);
     if (error == 0) error = copyOwnership(fd, like);
-    const int closeError = closeFile(fd);
-    return error != 0 ? error : closeError;
+    if (error == 0) error = syncFile(fd);
+    closeFile(fd);
+    return error;
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ struct PathInfo {
     bool ownedByPlayer = true;  // its owner is the user the program runs as
 };
 
+// Which file or folder a path names, the same for every name it has: the
+// order in which locks on several of them are taken.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+};
+
+// The identity of what `path` leads to, its links followed.
+int identifyPath(const std::string& path, FileIdentity& identity);
+
 // The kind and ownership of `path` itself; MISSING (and 0) when nothing is
 // there.
 int inspectPath(const std::string& path, PathInfo& info);

@@ -116,6 +116,14 @@ int inspectPath(const std::string& path, PathInfo& info) {
     return 0;
 }
 
+int identifyPath(const std::string& path, FileIdentity& identity) {
+    struct stat status {};
+    if (retried([&] { return stat(path.c_str(), &status); }) != 0) return errno;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.node = static_cast<std::uint64_t>(status.st_ino);
+    return 0;
+}
+
 int inspectFile(int fd, PathInfo& info) {
     struct stat status {};
     info = PathInfo{};

@@ -77,6 +77,16 @@ int inspectPath(const std::string& path, PathInfo& info) {
     return 0;
 }
 
+// Only the log is ever locked here (no folder can be), so one identity is as
+// good as another.
+int identifyPath(const std::string& path, FileIdentity& identity) {
+    struct _stat64 status {};
+    if (_stat64(path.c_str(), &status) != 0) return errno;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.node = static_cast<std::uint64_t>(status.st_ino);
+    return 0;
+}
+
 int inspectFile(int fd, PathInfo& info) {
     struct _stat64 status {};
     info = PathInfo{};

@@ -10,9 +10,6 @@
 #include "console/printable.h"
 #include "records/file_access.h"
 #include "records/history_reader.h"
-#include "records/locked_log.h"
-#include "records/records_lock.h"
-#include "records/statistics.h"
 
 namespace {
 
@@ -102,29 +99,6 @@ std::string historyRecord(const Game& game, int blackCount, int whiteCount) {
            << "Winner: " << winner << "\n"
            << HISTORY_SEPARATOR << "\n";
     return withPlatformLineEnds(record.str());
-}
-
-std::vector<std::string> recordFinishedGame(const Game& game, int blackCount, int whiteCount) {
-    // One lock over the whole of it, so two copies finishing at once record
-    // one after the other and neither drops the other's game.
-    RecordsLock lock;
-    takeRecordsLock(lock, LockPurpose::RECORDING);
-    // The new table is written and synced before the record is appended: a
-    // kill can then split the two files only between the append and the
-    // rename, and after a power cut the table never counts a game the log
-    // lost. A log that cannot be written still lets the game be counted.
-    Replacement table;
-    std::string tableReason = prepareStatistics(table, game, blackCount, whiteCount);
-    const std::string logReason =
-        appendToLog(HISTORY_FILE, historyRecord(game, blackCount, whiteCount), HISTORY_SEPARATOR);
-    if (tableReason.empty()) tableReason = commitReplacement(table);
-    releaseRecordsLock(lock);
-
-    std::vector<std::string> reasons;
-    for (const std::string& reason : {logReason, tableReason}) {
-        if (!reason.empty()) reasons.push_back(reason);
-    }
-    return reasons;
 }
 
 void gameHistory() {

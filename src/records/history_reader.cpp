@@ -162,8 +162,17 @@ void closeRecord(Gathering& gathering) {
     gathering.kept = 0;
 }
 
-// False once the newest MAX_RECORDS are complete.
+// False once the newest MAX_RECORDS are complete. NUL bytes are no text:
+// where a power cut left zeros in place of a record's bytes they are dropped,
+// and a line of nothing else is no line at all.
 bool takeLine(Gathering& gathering, const char* text, std::size_t length) {
+    if (std::memchr(text, '\0', length) != nullptr) {
+        std::string kept;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (text[i] != '\0') kept += text[i];
+        }
+        return kept.empty() || takeLine(gathering, kept.data(), kept.size());
+    }
     static const std::size_t separatorLength = std::strlen(HISTORY_SEPARATOR);
     if (length != separatorLength || std::memcmp(text, HISTORY_SEPARATOR, length) != 0) {
         takeEarlierLine(gathering, text, length);

@@ -22,8 +22,10 @@ struct HistoryRecord {
 // The newest MAX_RECORDS complete records of the log `name`, oldest first,
 // exactly as reading the log from its start would keep them: a line is what
 // comes before its "\n" (or before the end of the log), without the "\r"s
-// that end it, kept up to MAX_LINE_LENGTH bytes; a byte-order mark at the
-// log's start is no part of its first line; a record is every line up to and
+// that end it, kept up to MAX_LINE_LENGTH bytes, then without its NUL bytes
+// (what a power cut may leave), a line of only NULs being no line; a
+// byte-order mark at the log's start is no part of its first line; a record
+// is every line up to and
 // including a separator line, and the lines after the last separator belong
 // to no record. The log is read up to its end as it is when opened. A read
 // that fails ends the log at the start of the 64 kB block it was reading, as

@@ -37,6 +37,11 @@ bool fitsRecordLine(std::string line, std::size_t index, bool finished, const ch
 // record, are never shown, and would merge with the next record.
 bool isTornRecord(const std::string& tail, const char* separator) {
     std::size_t index = 0;
+    // Where the disk shows zeros for what a power cut kept from it, the end
+    // of a record (or all of it) reads back as NUL bytes.
+    const std::size_t written = tail.find_last_not_of('\0');
+    if (written == std::string::npos) return !tail.empty();
+    if (written + 1 < tail.size()) return isTornRecord(tail.substr(0, written + 1), separator);
     for (std::size_t at = 0; at < tail.size(); ++index) {
         const std::size_t end = tail.find('\n', at);
         const bool finished = end != std::string::npos;
@@ -105,12 +110,25 @@ int prepareTail(int fd, FileOffset& length, std::string& lineEnd, const char* se
 }
 
 // Writes `text` at the log's end and syncs it; on any failure the log is cut
-// back to `length`, as it was.
+// back to `length`, as it was, and that is synced too, so that a power cut
+// cannot bring back the record the player is told is missing.
 int appendSynced(int fd, FileOffset length, const std::string& text) {
     int error = writeFully(fd, text.data(), text.size());
     if (error == 0) error = syncFile(fd);
-    if (error != 0) cutFileTo(fd, length);
+    if (error != 0 && cutFileTo(fd, length) == 0) syncFile(fd);
     return error;
+}
+
+// The path of the log `name` when it is still to be created, else "". A new
+// log's folder is synced once the record is: whatever becomes of the table,
+// the log's name then reaches the disk with the record in it. That sync's
+// failure is no failed record: every read finds the log.
+std::string pathIfMissing(const std::string& name) {
+    std::string reason;
+    const std::string path = resolvePath(name, reason);
+    PathInfo info;
+    const bool missing = inspectPath(path, info) == 0 && info.kind == PathKind::MISSING;
+    return path.empty() || !missing ? "" : path;
 }
 
 }  // namespace
@@ -118,6 +136,7 @@ int appendSynced(int fd, FileOffset length, const std::string& text) {
 std::string appendToLog(const std::string& name, const std::string& record, const char* separator) {
     std::string reason;
     bool missing = false;
+    const std::string created = pathIfMissing(name);
     const int fd = openRegularFile(name, OpenFor::APPEND, reason, missing);
     if (fd == NO_FILE) return reason;
     // Under the lock nobody else appends, so the length now is where the
@@ -127,7 +146,9 @@ std::string appendToLog(const std::string& name, const std::string& record, cons
     int error = fileLength(fd, length);
     if (error == 0) error = prepareTail(fd, length, lineEnd, separator);
     if (error == 0) error = appendSynced(fd, length, lineEnd + record);
-    const int closeError = closeFile(fd);
-    if (error == 0) error = closeError;
+    // A close that fails after the sync loses nothing: the record is on the
+    // disk, and telling it lost would be false.
+    closeFile(fd);
+    if (!created.empty()) syncFolderOf(created);
     return error == 0 ? "" : failureReason(name, error);
 }

@@ -46,7 +46,8 @@ std::string saveCurrentGame(const Game& game) {
     if (game.player[0].isBot || game.player[1].isBot) out << game.botDifficulty << '\n';
     RecordsLock lock;
     takeRecordsLock(lock, LockPurpose::SAVING);
-    std::string reason = replaceFile(SAVED_GAME_FILE, out.str());
+    std::string reason = lockRefusal(lock, SAVED_GAME_FILE);
+    if (reason.empty()) reason = replaceFile(SAVED_GAME_FILE, out.str());
     releaseRecordsLock(lock);
     return reason;
 }

@@ -3,9 +3,8 @@
 
 #include <string>
 
+#include "records/record_files.h"
 #include "rules/game.h"
-
-constexpr const char* SAVED_GAME_FILE = "saved_game.txt";
 
 // Replaces the saved game with `game`. "" on success; else the reason, and
 // the previous save stays as it was. After the board, a game against the

@@ -14,6 +14,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/printable.h"
+#include "console/text_width.h"
 #include "console/window_notice.h"
 #include "records/file_access.h"
 #include "records/file_replace.h"
@@ -122,9 +123,6 @@ void loadStatistics() {
     readStatistics(reason);
 }
 
-namespace {
-
-// The whole table as the file holds it, in table order.
 std::string statisticsText() {
     std::ostringstream out;
     for (int i = 0; i < playerCount; ++i) {
@@ -133,12 +131,6 @@ std::string statisticsText() {
             << p.games << '\n';
     }
     return out.str();
-}
-
-}  // namespace
-
-std::string saveStatistics() {
-    return replaceFile(STATS_FILE, statisticsText());
 }
 
 int findPlayer(const char* name) {
@@ -162,12 +154,6 @@ std::string prepareStatistics(Replacement& table, const Game& game, int blackCou
     recordGame(game.player[0], blackCount, whiteCount);
     recordGame(game.player[1], whiteCount, blackCount);
     return prepareReplacement(table, STATS_FILE, statisticsText());
-}
-
-std::string updateStatistics(const Game& game, int blackCount, int whiteCount) {
-    Replacement table;
-    const std::string reason = prepareStatistics(table, game, blackCount, whiteCount);
-    return reason.empty() ? commitReplacement(table) : reason;
 }
 
 void sortPlayers() {
@@ -194,22 +180,16 @@ std::string rateText(float value) {
 
 }  // namespace
 
+// Centred by the columns the text takes on screen, so a row keeps its line
+// whatever script a name is in; for ASCII that is its length in bytes.
 void printCentered(const char* text, int width) {
-    const int length = static_cast<int>(std::strlen(text));
+    const int length = textColumns(text);
     if (length >= width) {
         std::cout << text;
         return;
     }
     const int left = (width - length) / 2;
     std::cout << std::string(left, ' ') << text << std::string(width - length - left, ' ');
-}
-
-void printCenteredInt(int value, int width) {
-    printCentered(intText(value).c_str(), width);
-}
-
-void printCenteredFloat(float value, int width) {
-    printCentered(rateText(value).c_str(), width);
 }
 
 namespace {
@@ -241,15 +221,14 @@ std::array<Cell, CELLS> rowCells(int rank) {
 }
 
 // The columns the leaderboard needs: its heading's, or its widest row's when a
-// cell's text is wider than its cell (centring counts bytes, the window
-// characters).
+// cell's text is wider than its cell.
 int leaderboardColumns() {
     int widest = HEADING_COLUMNS;
     for (int rank = 0; rank < playerCount; ++rank) {
         int columns = 0;
         for (const Cell& cell : rowCells(rank)) {
-            const int bytes = static_cast<int>(cell.text.size());
-            columns += (bytes < cell.width ? cell.width - bytes : 0) + textColumns(cell.text);
+            const int text = textColumns(cell.text);
+            columns += text > cell.width ? text : cell.width;
         }
         widest = columns > widest ? columns : widest;
     }
@@ -317,9 +296,13 @@ bool turnPage(LeaderboardView& view, int code) {
 void showStatistics() {
     loadStatistics();  // games finished in another window since, and hand edits
     sortPlayers();
-    warnIfWindowTooSmall({"The leaderboard", 0, leaderboardColumns(), "show it as it is"});
+    const WindowNeeds needs{"The leaderboard", 0, leaderboardColumns(), "show it as it is"};
+    warnIfWindowTooSmall(needs);
     LeaderboardView view;
-    const auto drawNow = [&view] { drawLeaderboard(view); };
+    const auto drawNow = [&view, &needs] {
+        if (noticeIfWindowShrank(needs)) clearScreen();
+        drawLeaderboard(view);
+    };
     for (;;) {
         clearScreen();
         drawNow();

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "records/file_replace.h"
+#include "records/record_files.h"
 #include "rules/game.h"
 
-constexpr const char* STATS_FILE = "stats.txt";
 constexpr int MAX_PLAYERS = 100;
 
 struct PlayerStats {
@@ -34,20 +34,18 @@ void loadStatistics();
 // a part, nor rewritten.
 bool readStatistics(std::string& reason);
 
-// Replaces the file with the whole table, in table order. "" on success, else
-// the reason.
-std::string saveStatistics();
+// The whole table as the file holds it, in table order.
+std::string statisticsText();
 
 // The index of the record for `name`, added if absent; -1 when the table is full.
 int findPlayer(const char* name);
 
 // Reads the file afresh, counts a finished game for each participant that is
-// a person, and saves. "" on success, else the reason; a file that could not
-// be read is left as it is. The caller holds the records lock.
-std::string updateStatistics(const Game& game, int blackCount, int whiteCount);
-
-// updateStatistics up to the point of renaming the new table over the file:
-// it is written and synced in its temporary, for commitReplacement.
+// a person, and writes and syncs the new table in its temporary, for
+// commitReplacement to rename over the file. "" on success, else the reason;
+// a file that could not be read is left as it is. The caller holds the
+// records lock. The recording splits the update there so that the log's
+// record can go to disk between the two steps.
 std::string prepareStatistics(Replacement& table, const Game& game, int blackCount, int whiteCount);
 
 // Orders the table for display: score, then wins, then fewer losses.
@@ -57,7 +55,9 @@ void sortPlayers();
 void showStatistics();
 
 // One fixed-width cell of the leaderboard, the text centred in `width`
-// columns (counted in bytes) and never cut.
+// columns (as many as it takes on screen) and never cut. A row's numbers are
+// formatted to text once, before any cell is drawn, because the same texts
+// also measure the widest row for the window's check; so the cells are all
+// drawn through this one function and there is no separate integer or rate
+// form.
 void printCentered(const char* text, int width);
-void printCenteredInt(int value, int width);
-void printCenteredFloat(float value, int width);

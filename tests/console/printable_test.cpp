@@ -68,18 +68,4 @@ TEST(Printable, ReplacesMalformedUtf8) {
     }
 }
 
-// One column a character, however many bytes it takes.
-TEST(Printable, TextColumnsCountCharactersNotBytes) {
-    const struct {
-        const char* text;
-        int columns;
-    } cases[] = {
-        {"", 0},
-        {"Ann", 3},
-        {"Zo\xc3\xab", 3},                 // ë, 2 bytes
-        {"\xe2\x97\x8f \xe2\x97\x8b", 3},  // ● ○, 3 bytes each
-    };
-    for (const auto& c : cases) EXPECT_EQ(textColumns(c.text), c.columns) << c.text;
-}
-
 }  // namespace

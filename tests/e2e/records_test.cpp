@@ -151,6 +151,25 @@ TEST(E2eRecords, TheFolderStaysLockedUntilTheTableIsReplaced) {
     leaveResult(session);
 }
 
+// The final board and the result are on screen before the game's first
+// fsync returns: on a slow disk the player sees how the game ended while it
+// is recorded, not a screen frozen on the last move.
+TEST(E2eRecords, TheResultIsOnScreenBeforeTheDiskIsTouched) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
+    SessionOptions options;
+    options.preload = STOP_AT_FSYNC;
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    playQuickGame(session, "Ann", "Bob");
+    const int held = session.nextStatus();
+    ASSERT_TRUE(WIFSTOPPED(held)) << held;
+    session.readUntil(onWire("Game Over!\nBlack "));
+    EXPECT_EQ(session.output.find(RECORDED_PROMPT), std::string::npos);
+    kill(session.game, SIGCONT);
+    session.readUntil(RECORDED_PROMPT);
+    leaveResult(session);
+}
+
 // The first row of `screen` that holds `text`; -1 when none does.
 int rowHolding(const ScreenModel& screen, const std::string& text) {
     for (int row = 0; row < screen.height; ++row) {
@@ -189,6 +208,31 @@ TEST(E2eRecords, AGameEndingWhileAnotherRecordsWaitsAndSaysSo) {
     EXPECT_EQ(screen.row(status + 3), "Press any key to return to menu...");
     EXPECT_EQ(rowHolding(screen, "Waiting"), -1);
     EXPECT_NE(session.file("stats.txt").find("Ann "), std::string::npos);
+    leaveResult(session);
+}
+
+// A folder whose files are the player's links to another window's: the
+// game that ends there waits for the lock on the folder the links lead to,
+// not only on its own, so two windows never rewrite one table at once.
+TEST(E2eRecords, AGameInAFolderOfLinksWaitsForTheFolderTheyLeadTo) {
+    PtySession other;
+    PtySession session;
+    other.readUntil(menuDrawn());
+    session.readUntil(menuDrawn());
+    for (const char* name : {"game_history.txt", "stats.txt"}) {
+        fs::create_symlink(other.dir + "/" + name, session.dir + "/" + name);
+    }
+    const int folder = openFolder(other);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    playQuickGame(session, "Ann", "Bob");
+    session.readUntil(WAITING_TO_RECORD);
+    EXPECT_FALSE(other.hasFile("stats.txt"));
+    flock(folder, LOCK_UN);
+    close(folder);
+    session.readUntil(RECORDED_PROMPT);
+    EXPECT_NE(other.file("stats.txt").find("Ann "), std::string::npos);
+    EXPECT_NE(other.file("game_history.txt").find("Winner: "), std::string::npos);
     leaveResult(session);
 }
 

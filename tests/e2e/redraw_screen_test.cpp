@@ -125,7 +125,8 @@ std::size_t rowsOf(const std::vector<std::string>& rows, const std::string& text
 // Enlarged, the board and its status line are all there is: no stale border
 // of the old drawing, no second status line; colours and the cursor square
 // as in a game started at that size. A 10 by 10 board is taller than 24
-// rows and scrolls, but is there once.
+// rows: the resize is told, and a key (not acted on) plays on as it is, the
+// board scrolled but there once.
 TEST_P(E2eRedrawBoard, AResizeDrawsTheBoardAndItsStatusLineAndNothingElse) {
     const BoardCase& c = GetParam();
     PtySession session(c.start.rows, c.start.cols);
@@ -134,6 +135,10 @@ TEST_P(E2eRedrawBoard, AResizeDrawsTheBoardAndItsStatusLineAndNothingElse) {
     for (const WindowSize size : {c.other, c.start}) {
         SCOPED_TRACE(nameOf(size));
         resizeBoth(session, screen, size);
+        if (boardRowsNeeded(c.size) > size.rows) {
+            session.readUntil(onWire("This board needs 28 rows, but the terminal has 24.\n"));
+            session.send("d");
+        }
         session.readUntil(turnLine("Ann", 'B'));
         screen.update(session);
         const std::vector<std::string> expected = firstTurnScreen(c.size, size.rows);

@@ -104,21 +104,50 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A window short of rows and of columns: the rows are told first, then, once
-// they fit, the columns; once the window is big enough the game goes on by
-// itself, with no key pressed.
+// they fit, the columns, each wrapped between words in the 40 columns; once
+// the window is big enough the game goes on by itself, with no key pressed.
 TEST(E2eWindowResize, TheNoticeFollowsTheWindowAndEndsOnceItFits) {
     const std::string goOn =
-        "\nEnlarge the window and press any key, or press any key to play as it is.\n";
+        "\nEnlarge the window and press any key, or\npress any key to play as it is.\n";
     PtySession session(24, 40);
     session.readUntil(menuDrawn());
     setUpTwoPlayerGame(session, "Ann", "Bob", 10, false);
-    session.readUntil(onWire("This board needs 28 rows, but the terminal has 24." + goOn));
+    session.readUntil(onWire("This board needs 28 rows, but the\nterminal has 24." + goOn));
     session.resize(26, 40);
-    session.readUntil(onWire("This board needs 28 rows, but the terminal has 26." + goOn));
+    session.readUntil(onWire("This board needs 28 rows, but the\nterminal has 26." + goOn));
     session.resize(40, 40);
-    session.readUntil(onWire("This board needs 43 columns, but the terminal has 40." + goOn));
+    session.readUntil(onWire("This board needs 43 columns, but the\nterminal has 40." + goOn));
     session.resize(40, 80);
     session.readUntil(turnLine("Ann", 'B'));
+    quitGame(session, false);
+}
+
+// A window that shrinks during a game is told at the next wait: narrowed at a
+// key wait, the notice wraps between words in 40 columns and ends by itself
+// once the window is wide again; lowered at the quit question, the notice
+// stands over the question, which is answered as it is, and the board comes
+// back under it once the window is tall again.
+TEST(E2eWindowResize, AWindowShrinkingDuringAGameIsTold) {
+    PtySession session(28, 80);
+    session.readUntil(menuDrawn());
+    setUpTwoPlayerGame(session, "Ann", "Bob", 10, false);
+    session.readUntil(turnLine("Ann", 'B'));
+    session.resize(28, 40);
+    session.readUntil(
+        onWire("This board needs 43 columns, but the\nterminal has 40.\n"
+               "Enlarge the window and press any key, or\npress any key to play as it is.\n"));
+    session.resize(28, 80);
+    session.readUntil(turnLine("Ann", 'B'));
+    session.send("q");
+    const std::string question = "Do you wanna quit the game? (Y/N): ";
+    session.readUntil(question);
+    session.resize(24, 80);
+    session.readUntil(onWire("This board needs 28 rows, but the terminal has 24.\n"
+                             "Enlarge the window, or answer as it is.\n") +
+                      question);
+    session.resize(28, 80);
+    session.readUntil(turnLine("Ann", 'B') + question);
+    typeLine(session, "", "N");
     quitGame(session, false);
 }
 

@@ -167,24 +167,16 @@ State stateOf(const std::string& name, const Outcome& run, const Outcome& learne
     return State::TORN;
 }
 
-// The log's close is checked like its sync: when it fails, the failure is
-// told, though the record, written and synced, stays in the log.
-bool toldThoughKept(const FileCall* call, const std::string& name) {
-    return call != nullptr && call->name == "close" && call->target == LOG && name == LOG;
-}
-
 // Every written file is old or new; when the journey went to its end, a
-// failure is told for exactly the files left old. `call` is where the fault
-// was injected, if at a call.
-void checkFiles(Path path, const Outcome& run, const Outcome& learned, const FileCall* call,
-                const std::string& what) {
+// failure is told for exactly the files left old: a close that fails after
+// its file was synced is no failure.
+void checkFiles(Path path, const Outcome& run, const Outcome& learned, const std::string& what) {
     for (const auto& [name, told] : written(path)) {
         const State state = stateOf(name, run, learned);
         EXPECT_NE(state, State::TORN) << what << ": " << name << " is neither old nor new:\n"
                                       << (run.files.count(name) ? run.files.at(name) : "(gone)");
         if (!run.completed || state == State::TORN) continue;
         const bool toldOf = run.output.find(told) != std::string::npos;
-        if (toldOf && toldThoughKept(call, name)) continue;
         EXPECT_EQ(toldOf, state == State::OLD)
             << what << ": " << name
             << (state == State::OLD ? " was not saved, and not told"
@@ -381,7 +373,7 @@ void checkLeftoversRemoved(Path path, const Outcome& run, const std::string& wha
 void checkFault(Path path, const Fault& fault, const std::vector<FileCall>& calls, std::size_t at,
                 const Outcome& run, const Outcome& learned) {
     const std::string what = std::string(fault.name) + " at " + calls[at].line;
-    checkFiles(path, run, learned, &calls[at], what);
+    checkFiles(path, run, learned, what);
     if (fault.error != 0) checkReason(run, fault.error, what);
     if (fault.error == EINTR && calls[at].name != "close") checkRetried(path, run, learned, what);
     if (fault.signal == SIGKILL) {
@@ -442,7 +434,7 @@ TEST_P(ShortWrite, UnderAFileSizeLimitIsUndoneAndTold) {
         const std::size_t limit = base + cut;
         const Outcome run = runPath(path, {}, "", static_cast<long long>(limit));
         EXPECT_TRUE(run.completed) << what;
-        checkFiles(path, run, learned, nullptr, what);
+        checkFiles(path, run, learned, what);
         checkNextStart(path, run, learned, what);
     }
     std::cout << "[ faults   ] " << nameOf(path) << ", ShortWrite: 3 cases\n";

@@ -9,6 +9,7 @@
 #include "fuzz_workdir.h"
 #include "records/statistics.h"
 #include "support/scripted_terminal.h"
+#include "support/statistics_file.h"
 
 namespace {
 

@@ -87,6 +87,27 @@ TEST_F(TurnLoop, EnterPlacesOnlyOnALegalSquare) {
     EXPECT_EQ(term.output().rfind(HIDE_CURSOR, 0), 0u);
 }
 
+// A resize that leaves the window too short for the board mid-turn is told;
+// the key pressed at the notice goes on as it is and is not acted on (a 'd'
+// there would have moved the cursor past (0, 1)).
+TEST_F(TurnLoop, AWindowLoweredBelowTheBoardMidTurnIsTold) {
+    ScriptedTerminal term(16, 80);  // the 4 by 4 board's 16 rows
+    term.keys({'s'});
+    term.resize(12, 80);
+    term.keys({'d', 'w', 'd', KEY_ENTER});
+    Game game = position(OPENING_4, person("Ann"), person("Bob"));
+    EXPECT_THROW(gameLoop(game), ScriptEnded);  // at Bob's turn
+    EXPECT_EQ(game.board[0][1], BLACK_DISK);
+    const std::string notice =
+        "This board needs 16 rows, but the terminal has 12.\n"
+        "Enlarge the window and press any key, or press any key to play as it is.\n";
+    const std::string output = term.output();
+    const std::size_t told = output.find(notice);
+    ASSERT_NE(told, std::string::npos);
+    EXPECT_EQ(output.find(notice, told + 1), std::string::npos) << "told once";
+    EXPECT_NE(output.find("Ann's turn", told), std::string::npos) << "the turn drawn again";
+}
+
 TEST_F(TurnLoop, CursorStopsAtTheEdgesAndRestartsEveryTurn) {
     ScriptedTerminal term;
     term.keys(join({{'w', 'A'},
@@ -388,9 +409,12 @@ TEST_F(TurnLoop, AWindowTooShortForTheBoardIsErasedBeforeEachFrame) {
 }  // namespace
 
 // The widest line sets the width: the frame (4N+3 columns), a Y/N question
-// with its answer, or a status line with a name in it, counted in characters.
+// with its answer, or a status line with a name in it, counted in the columns
+// its characters take on screen.
 TEST(TurnLoopWindow, TheBoardNeedsItsWidestLine) {
     const std::string longest(31, 'n');
+    std::string tenWide;  // 山 ten times: 30 bytes, 20 columns
+    for (int i = 0; i < 10; ++i) tenWide += "\xe5\xb1\xb1";
     struct Case {
         int size;
         const char* black;
@@ -404,6 +428,8 @@ TEST(TurnLoopWindow, TheBoardNeedsItsWidestLine) {
         {10, "Ann", longest.c_str(), 31 + 34},  // "<name> has no valid moves. Turn skipped."
         {10, "Zo\xc3\xab\xc3\xab\xc3\xab", "Bob", 43},
         {4, "\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab", "Bob", 7 + 34},
+        {10, "Ann", tenWide.c_str(), 20 + 34},
+        {10, "Zoe\xcc\x81", "Bob", 43},  // a combining accent takes no column
     };
     for (const Case& c : cases) {
         Game game = opening(c.size);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "rules/rules.h"
@@ -27,6 +28,7 @@
 #include "support/expected_bytes.h"
 #include "support/history_log.h"
 #include "support/scripted_terminal.h"
+#include "support/statistics_file.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -275,19 +277,49 @@ TEST(HostileFolder, WhatThePlayerMayNotTouchIsLeftAsItIs) {
     }
 }
 
-// A folder the player may write but not list (0333) takes a save: its rename
-// cannot be synced, which does not make a save that was made a failure.
-TEST(HostileFolder, AFolderThatCannotBeListedStillTakesASave) {
-    TempDir dir;
-    handOver(dir.path);
-    fs::permissions(dir.path, static_cast<fs::perms>(0333));
-    EXPECT_TRUE(inChild([] {
-        EXPECT_EQ(saveCurrentGame(annAgainstBob()), "");
-        EXPECT_EQ(updateStatistics(annAgainstBob(), 10, 6), "");
-    }));
-    fs::permissions(dir.path, static_cast<fs::perms>(0755));
-    EXPECT_NE(readFile(SAVED_GAME_FILE).find("Ann"), std::string::npos);
-    EXPECT_EQ(readFile(STATS_FILE), "Ann 10 1 0 0 1\nBob 6 0 1 0 1\n");
+// A folder the player may write but not list (0333) cannot be locked itself:
+// the log stands in, opened for appending or else for reading, and the rename
+// that cannot be synced there is no failure. Where no lock can be had at all
+// (a folder in the log's place, or no log yet for a save), the table is not
+// rewritten and the save not made, and the player is told why. A save before
+// there is any log has nothing to take turns on, and is made as it would be
+// where no folder can be locked (on Windows).
+TEST(HostileFolder, AFolderThatCannotBeListedIsLockedOnItsLogOrLeftAlone) {
+    const std::string noLock = ": no lock could be taken (Permission denied)";
+    struct Case {
+        const char* what;
+        const char* log;  // "" none, "file", "read-only", "folder"
+        std::vector<std::string> recorded;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"a log", "file", {}, ""},
+        {"a log it may only read", "read-only", {"game_history.txt: Permission denied"}, ""},
+        {"a folder in the log's place",
+         "folder",
+         {"game_history.txt: not a regular file", STATS_FILE + noLock},
+         SAVED_GAME_FILE + noLock},
+        {"no log yet", "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string log = c.log;
+        if (log == "folder") fs::create_directory(HISTORY_FILE);
+        if (log == "file" || log == "read-only") writeFile(HISTORY_FILE, "");
+        if (!log.empty()) handOver(HISTORY_FILE);
+        if (log == "read-only") fs::permissions(HISTORY_FILE, static_cast<fs::perms>(0444));
+        handOver(dir.path);
+        fs::permissions(dir.path, static_cast<fs::perms>(0333));
+        EXPECT_TRUE(inChild([&c] {
+            EXPECT_EQ(saveCurrentGame(annAgainstBob()), c.saved);
+            EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6), c.recorded);
+        }));
+        fs::permissions(dir.path, static_cast<fs::perms>(0755));
+        EXPECT_EQ(fileExists(SAVED_GAME_FILE), c.saved.empty());
+        const bool counted = log != "folder";
+        EXPECT_EQ(readFile(STATS_FILE), counted ? "Ann 10 1 0 0 1\nBob 6 0 1 0 1\n" : "");
+    }
 }
 
 // A log the player may not write still lets the game into the statistics.
@@ -370,44 +402,96 @@ bool endedWell(const Watched& child) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// In a folder the player may not read (0333), the lock is the log's: a copy
-// waits for another that holds it there, as it does for the folder's lock
-// (shared_folder_test), and then works on the files as the other left them.
+// In a folder the player may not read (0333), the lock is the log's, on a
+// descriptor opened for reading where it cannot be opened for appending: a
+// copy waits for another that holds it there, as it does for the folder's
+// lock (shared_folder_test), and then works on the files as the other left
+// them.
 TEST(HostileFolder, WhereTheFolderCannotBeReadTheLogIsLocked) {
-    for (const bool saving : {false, true}) {
-        SCOPED_TRACE(saving ? "saving" : "recording");
+    struct Case {
+        const char* what;
+        bool saving;
+        bool readOnlyLog;
+    };
+    for (const Case& c : {Case{"recording", false, false}, Case{"saving", true, false},
+                          Case{"recording beside a read-only log", false, true}}) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         writeFile(HISTORY_FILE, "");
         handOver(dir.path);
         handOver(HISTORY_FILE);
+        if (c.readOnlyLog) fs::permissions(HISTORY_FILE, static_cast<fs::perms>(0444));
         fs::permissions(dir.path, static_cast<fs::perms>(0333));
         const int held = open(HISTORY_FILE, O_RDONLY | O_CLOEXEC);
         ASSERT_GE(held, 0);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
         const Watched child = startWatched([&] {
-            if (saving) {
+            if (c.saving) {
                 EXPECT_EQ(saveCurrentGame(annAgainstBob()), "");
             } else {
-                EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6), std::vector<std::string>{});
+                const std::vector<std::string> failures =
+                    c.readOnlyLog ? std::vector<std::string>{"game_history.txt: Permission denied"}
+                                  : std::vector<std::string>{};
+                EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6), failures);
             }
         });
-        const std::string line = saving
+        const std::string line = c.saving
                                      ? "Waiting for another window to finish with the saved game..."
                                      : "Waiting for another window to finish recording its game...";
         EXPECT_EQ(outputUntil(child, line), line);
         EXPECT_EQ(readFile(HISTORY_FILE), "");
-        EXPECT_FALSE(fileExists(saving ? SAVED_GAME_FILE : STATS_FILE)) << "done without the lock";
+        EXPECT_FALSE(fileExists(c.saving ? SAVED_GAME_FILE : STATS_FILE))
+            << "done without the lock";
         writeFile(STATS_FILE, "Zed 1 0 0 0 1\n");
         handOver(STATS_FILE);
         flock(held, LOCK_UN);
         close(held);
         EXPECT_TRUE(endedWell(child));
         fs::permissions(dir.path, static_cast<fs::perms>(0755));
-        if (saving) {
+        if (c.saving) {
             EXPECT_NE(readFile(SAVED_GAME_FILE).find("Ann"), std::string::npos);
         } else {
             EXPECT_EQ(readFile(STATS_FILE), "Zed 1 0 0 0 1\nAnn 10 1 0 0 1\nBob 6 0 1 0 1\n");
         }
+    }
+}
+
+// Files that are the player's own links into a folder shared with another
+// window's: the lock covers the folder they lead to, so a copy waits for the
+// window that holds it there; where that folder cannot be read (0333), the
+// files the links lead to are locked in its place.
+TEST(HostileFolder, ALinkedFileIsLockedWhereItLeadsTo) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "a folder it may read" : "a folder it may not read");
+        TempDir dir;
+        fs::create_directory("shared");
+        writeFile("shared/game_history.txt", "");
+        writeFile("shared/stats.txt", "Zed 1 0 0 0 1\n");
+        for (const char* name : {HISTORY_FILE, STATS_FILE}) {
+            fs::create_symlink(std::string("shared/") + name, name);
+            if (runningAsRoot()) {
+                ASSERT_EQ(lchown(name, OTHER_UID, OTHER_GID), 0);
+            }
+            handOver(std::string("shared/") + name);
+        }
+        handOver(dir.path);
+        handOver("shared");
+        if (!readable) fs::permissions("shared", static_cast<fs::perms>(0333));
+        const int held = open(readable ? "shared" : "shared/stats.txt", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        const Watched child = startWatched([] {
+            EXPECT_EQ(recordFinishedGame(annAgainstBob(), 10, 6), std::vector<std::string>{});
+        });
+        const std::string line = "Waiting for another window to finish recording its game...";
+        EXPECT_EQ(outputUntil(child, line), line);
+        EXPECT_EQ(readFile("shared/game_history.txt"), "") << "recorded without the lock";
+        flock(held, LOCK_UN);
+        close(held);
+        EXPECT_TRUE(endedWell(child));
+        fs::permissions("shared", static_cast<fs::perms>(0755));
+        EXPECT_EQ(readFile("shared/stats.txt"), "Zed 1 0 0 0 1\nAnn 10 1 0 0 1\nBob 6 0 1 0 1\n");
+        EXPECT_TRUE(fs::is_symlink(STATS_FILE));
     }
 }
 

@@ -101,6 +101,12 @@ TEST(HistoryReader, AgreesWithTheReadingFromTheStartOnHandMadeLogs) {
          std::string(3 * BLOCK + 5, '\n') + records(1, 3) + std::string(2 * BLOCK, '\n')},
         {"blank lines over blocks in a record", "A\n" + times(BLOCK, "\r\n") + SEPARATOR + "\n"},
         {"returns over blocks", "A" + std::string(2 * BLOCK + 3, '\r') + "\n" + SEPARATOR},
+        {"NULs glued before a record", record(1) + std::string(150, '\0') + record(2)},
+        {"a line of only NULs in a record", "A\n" + std::string(3, '\0') + "\nB\n" + SEPARATOR},
+        {"NULs in a separator line",
+         record(1) + std::string("--\0", 3) + SEPARATOR.substr(2) + "\n" + record(2)},
+        {"NULs at the cut", std::string(MAX_LINE_LENGTH, '\0') + "x\n" + cut +
+                                std::string(1, '\0') + "\n" + SEPARATOR},
         {"999 records", records(1, 999)},
         {"1000 records", records(1, 1000)},
         {"1001 records", records(1, 1001)},
@@ -126,6 +132,21 @@ TEST(HistoryReader, KeepsTheNewestThousandOldestFirst) {
     EXPECT_EQ(kept.back().lines[4], SEPARATOR);
 }
 
+// Zeros where a power cut lost a record's bytes: dropped from the lines, and
+// a line of nothing else is no line, so a record glued after them reads whole.
+TEST(HistoryReader, DropsNulBytesAndLinesOfNothingElse) {
+    TempDir dir;
+    writeFile(HISTORY_FILE, record(1) + std::string(150, '\0') + record(2) + std::string(40, '\0') +
+                                std::string("\nPlayer 1: A\n\0\0\nWinner: \0A\n", 27) + SEPARATOR +
+                                "\n");
+    const std::vector<HistoryRecord> kept = fromEnd();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[1].lines[0], "Date: Mon Jan  1 00:00:00 2024");
+    EXPECT_EQ(kept[1].lines[3], "Winner: P2");
+    const std::string last[] = {"Player 1: A", "Winner: A", SEPARATOR, "", ""};
+    for (int k = 0; k < LINES_PER_RECORD; ++k) EXPECT_EQ(kept[2].lines[k], last[k]) << k;
+}
+
 // A log made of random pieces (records, separators with and without returns,
 // blank lines, CR LF, long lines, marks) and shifted so that every kind of
 // piece falls on a block's edge.
@@ -143,6 +164,8 @@ std::string randomLog(std::mt19937& random) {
         std::string(1100, '\r') + "\n",
         MARK,
         "\n\n\n\n\n",
+        std::string(3, '\0'),
+        std::string(200, '\0') + "\n",
     };
     std::string log;
     const std::size_t pieceCount = random() % 60;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "records/recording.h"
 #include "support/board_fixture.h"
 #include "support/expected_bytes.h"
 #include "support/history_log.h"

@@ -154,24 +154,34 @@ namespace {
 
 // Before the leaderboard, a window narrower than its widest row is told so:
 // the heading's 68 columns, or a row widened by a name longer than its cell.
+// The notice wraps between words in the window's columns.
 TEST_F(LeaderboardPages, AWindowNarrowerThanItsRowsIsToldFirst) {
-    const std::string notice =
-        "Enlarge the window and press any key, or press any key to "
-        "show it as it is.\n";
+    const std::string in60 =
+        "Enlarge the window and press any key, or press any key to\nshow it as it is.\n";
+    const std::string in67 =
+        "Enlarge the window and press any key, or press any key to show it\nas it is.\n";
+    const std::string in68 =
+        "Enlarge the window and press any key, or press any key to show it as\nit is.\n";
     struct Case {
         const char* stats;
         int columns;
-        int needed;  // 0: no notice
+        int needed;             // 0: no notice
+        std::string goOnLines;  // the notice's second sentence as wrapped
     };
     const Case cases[] = {
-        {"Ann 40 1 0 0 1\n", 60, 68},
-        {"Ann 40 1 0 0 1\n", 68, 0},
-        {"", 67, 68},
-        {"Ann 40 1 0 0 1\n", 0, 0},
-        // 20 bytes, 17 characters, so the name's cell takes 17 columns.
-        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 68, 69},
-        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 69, 0},
-        {"Ann -2147483648 1 0 0 1\n", 68, 69},
+        {"Ann 40 1 0 0 1\n", 60, 68, in60},
+        {"Ann 40 1 0 0 1\n", 68, 0, ""},
+        {"", 67, 68, in67},
+        {"Ann 40 1 0 0 1\n", 0, 0, ""},
+        // 20 bytes, 17 characters a column each, so the name's cell takes 17.
+        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 68, 69, in68},
+        {"\xc3\xab\xc3\xab\xc3\xab_fourteen_char 1 1 0 0 1\n", 69, 0, ""},
+        {"Ann -2147483648 1 0 0 1\n", 68, 69, in68},
+        // 山 nine times: 27 bytes, 18 columns.
+        {"\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5"
+         "\xb1\xb1\xe5"
+         "\xb1\xb1 1 1 0 0 1\n",
+         69, 70, in68},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stats) + " at " + std::to_string(c.columns));
@@ -184,11 +194,41 @@ TEST_F(LeaderboardPages, AWindowNarrowerThanItsRowsIsToldFirst) {
         if (c.needed > 0) {
             EXPECT_EQ(screens[0], "The leaderboard needs " + std::to_string(c.needed) +
                                       " columns, but the terminal has " +
-                                      std::to_string(c.columns) + ".\n" + notice);
+                                      std::to_string(c.columns) + ".\n" + c.goOnLines);
         }
         EXPECT_EQ(screens.back().rfind(HEADING, 0), 0u);
         EXPECT_EQ(term.keysLeft(), 0u);
     }
+}
+
+// A leaderboard narrowed below its rows while it stands is told at once, the
+// key there taken by the notice; widened again, it stands by itself.
+TEST_F(LeaderboardPages, ANarrowedWindowIsToldWhileItStands) {
+    loadPlayers(3);
+    ScriptedTerminal term(24, 80);
+    term.resize(24, 40);
+    term.keys({'x'});
+    term.resize(24, 80);
+    term.resize(24, 40);
+    term.resize(24, 68);
+    term.keys({'y'});
+    showStatistics();
+    const std::string notice =
+        "The leaderboard needs 68 columns, but\nthe terminal has 40.\n"
+        "Enlarge the window and press any key, or\npress any key to show it as it is.\n";
+    // Each redraw clears before its drawing, and the notice clears again.
+    const std::vector<std::string> screens = screensShown(term.output());
+    const std::vector<std::string> expected = {"board", "",     notice, "board", "board",
+                                               "",      notice, "",     "board"};
+    ASSERT_EQ(screens.size(), expected.size());
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        if (expected[i] == "board") {
+            EXPECT_EQ(screens[i].rfind(HEADING, 0), 0u) << i;
+        } else {
+            EXPECT_EQ(screens[i], expected[i]) << i;
+        }
+    }
+    EXPECT_EQ(term.keysLeft(), 0u);
 }
 
 // A resize keeps the player that headed the page in view, and the same window

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "rules/rules.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "records/history.h"
+#include "records/recording.h"
 #include "support/board_fixture.h"
 #include "support/history_log.h"
 #include "support/scripted_terminal.h"

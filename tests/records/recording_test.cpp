@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "records/recording.h"
 #include "support/child_process.h"
 #endif
 
@@ -75,6 +76,11 @@ TEST(Recording, ATornRecordIsCutBackAndANoteKept) {
         {"torn with CR LF", RECORD + "Date: x\r\nPlayer 1: a\r", RECORD},
         {"torn in a log of CR LF lines", withCrLf(RECORD) + "Date: x\r\nPla", withCrLf(RECORD)},
         {"torn, the only one", "Date: x\nPla", ""},
+        // What a power cut leaves where the disk shows zeros for lost bytes.
+        {"a record lost to NULs", RECORD + std::string(150, '\0'), RECORD},
+        {"a record's start, then NULs", RECORD + "Date: x\nPlayer 1: a\n" + std::string(60, '\0'),
+         RECORD},
+        {"NULs, the only bytes", std::string(150, '\0'), ""},
         {"a note", RECORD + "my note\n", RECORD + "my note\n"},
         {"a note without its line end", RECORD + "my note", RECORD + "my note" + LINE_END},
         {"a date, then a note", RECORD + "Date: x\nmy note\n", RECORD + "Date: x\nmy note\n"},

@@ -16,6 +16,7 @@
 #include "records/file_access.h"
 #include "records/file_system.h"
 #include "records/history.h"
+#include "records/recording.h"
 #include "records/saved_game.h"
 #include "records/statistics.h"
 #include "support/board_fixture.h"

@@ -13,6 +13,7 @@
 #include "support/expected_bytes.h"
 #include "support/screen_test.h"
 #include "support/scripted_terminal.h"
+#include "support/statistics_file.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -145,7 +146,14 @@ TEST_F(Statistics, SortsByScoreThenWinsThenFewerLosses) {
     }
 }
 
-TEST_F(Statistics, NameCellsCountBytesAndNeverCut) {
+// 山 nine times: 27 bytes, 18 columns.
+const std::string NINE_MOUNTAINS =
+    "\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1\xb1\xe5\xb1"
+    "\xb1\xe5\xb1\xb1";
+
+// A name's cell is 16 columns on screen, whatever bytes its characters take,
+// so the SCORE column stays in line below the heading.
+TEST_F(Statistics, NameCellsCountColumnsOnScreenAndNeverCut) {
     struct Case {
         std::string name;  // as stats.txt holds it
         std::string cell;  // as the row shows it
@@ -153,8 +161,17 @@ TEST_F(Statistics, NameCellsCountBytesAndNeverCut) {
     const Case cases[] = {
         {"Abcdefghijklmnop", "Abcdefghijklmnop"},          // 16: fills the cell
         {"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrst"},  // 20: widens the row by 4
-        {"\xc3\x89va", "      \xc3\x89va      "},          // 4 bytes, 3 columns
-        {"A\x1b[2JB\x07", "    A?[2JB?     "},             // the file cannot drive the terminal
+        {"\xc3\x89va", "      \xc3\x89va       "},         // 4 bytes, 3 columns
+        {"Zoe\xcc\x81", "      Zoe\xcc\x81       "},       // a combining accent takes none
+        // 山田太郎: 12 bytes, 8 columns.
+        {"\xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e",
+         "    \xe5\xb1\xb1\xe7\x94\xb0\xe5\xa4\xaa\xe9\x83\x8e    "},
+        {"\xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3",
+         "     \xef\xbc\xa1\xef\xbc\xa2\xef\xbc\xa3     "},  // ＡＢＣ
+        {"\xf0\x9f\x98\x80\xf0\x9f\x98\x80Smile", "   \xf0\x9f\x98\x80\xf0\x9f\x98\x80Smile    "},
+        // Nine CJK characters fill 18 columns: written whole, the row 2 wider.
+        {NINE_MOUNTAINS, NINE_MOUNTAINS},
+        {"A\x1b[2JB\x07", "    A?[2JB?     "},  // the file cannot drive the terminal
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);

@@ -1,5 +1,6 @@
 #include "support/forward_history.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,6 +65,10 @@ std::vector<HistoryRecord> readHistory(LineReader& in) {
     int k = 0;
     std::string line;
     while (readLine(in, line, MAX_LINE_LENGTH)) {
+        // NUL bytes are dropped, and a line of nothing else is no line.
+        const std::size_t read = line.size();
+        line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+        if (read > 0 && line.empty()) continue;
         HistoryRecord& current = ring.slots[ring.next];
         if (line == HISTORY_SEPARATOR) {
             current.lines[k < LINES_PER_RECORD ? k : LINES_PER_RECORD - 1] = line;
