@@ -8,13 +8,6 @@ int opposite(int d) {
     return (d + 4) % 8;
 }
 
-// Every square next to one of `a`.
-Bitboard around(Bitboard a, const BoardGeometry& g) {
-    Bitboard out{0, 0};
-    for (int d = 0; d < 8; ++d) out |= step(a, d, g);
-    return out;
-}
-
 // For each line direction, the squares no disk can be flanked on along it:
 // those at the board's border in that direction and those whose line is full.
 void unflankable(Bitboard occupied, const BoardGeometry& g, Bitboard out[4]) {

@@ -65,10 +65,10 @@ inline int popCountWord(uint64_t w) {
 #else
     // Without the processor's instruction the compiler's builtin is a call
     // into its runtime; this is inline and as fast.
-    w = w - ((w >> 1) & 0x5555555555555555ULL);
-    w = (w & 0x3333333333333333ULL) + ((w >> 2) & 0x3333333333333333ULL);
-    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    return static_cast<int>((w * 0x0101010101010101ULL) >> 56);
+    w = w - ((w >> 1) & 0x5555555555555555uLL);
+    w = (w & 0x3333333333333333uLL) + ((w >> 2) & 0x3333333333333333uLL);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fuLL;
+    return static_cast<int>((w * 0x0101010101010101uLL) >> 56);
 #endif
 }
 inline int popCount(Bitboard a) {
@@ -107,6 +107,13 @@ const BoardGeometry& geometryFor(int size);
 inline Bitboard step(Bitboard a, int d, const BoardGeometry& g) {
     const int n = g.step[d];
     return (n > 0 ? shiftUp(a, n) : shiftDown(a, -n)) & g.landing[d];
+}
+
+// Every square next to one of `a`.
+inline Bitboard around(Bitboard a, const BoardGeometry& g) {
+    Bitboard out{0, 0};
+    for (int d = 0; d < 8; ++d) out |= step(a, d, g);
+    return out;
 }
 
 // A position from the side to move's view.

@@ -11,7 +11,7 @@ constexpr int INFINITE_SCORE = 32000;
 
 // The end is solved exactly once the evaluation's search reaches this many
 // plies short of it, and at the latest when it would reach the end anyway.
-constexpr int EXACT_LEAD = 12;
+constexpr int EXACT_LEAD = 8;
 
 // Below these many plies (or empty squares) a node's moves are ordered by a
 // fixed rank of squares; above, by the replies each leaves the other side,
@@ -24,10 +24,13 @@ constexpr int TABLE_EMPTIES = 7;
 // At most this many empty squares, each is tried in turn: no move generation.
 constexpr int SHALLOW_EMPTIES = 6;
 
+// In that order a reply left to the other side weighs as much as a corner,
+// and an empty square beside the other side's disks (a reply to come) less.
+constexpr int REPLY_WEIGHT = 400;
+constexpr int POTENTIAL_REPLY_WEIGHT = 150;
+
 // The time is read every this many positions.
 constexpr int64_t CLOCK_INTERVAL = 1024;
-int MOBILITY_WEIGHT = 400;
-int POTENTIAL_WEIGHT = 150;
 
 using Clock = std::chrono::steady_clock;
 
@@ -83,10 +86,9 @@ MoveList orderedMoves(const Position& p, Bitboard moves, int tableMove, bool byM
             rank = INFINITE_SCORE;
         } else if (byMobility) {
             const Position after = played(p, square, flips);
-            rank -= MOBILITY_WEIGHT * popCount(legalMoves(after, g));
-            Bitboard near{0, 0};
-            for (int d = 0; d < 8; ++d) near |= step(after.opp, d, g);
-            rank -= POTENTIAL_WEIGHT * popCount(near & emptySquares(after, g));
+            rank -= REPLY_WEIGHT * popCount(legalMoves(after, g));
+            rank -=
+                POTENTIAL_REPLY_WEIGHT * popCount(around(after.opp, g) & emptySquares(after, g));
         }
         int i = list.count++;
         for (; i > 0 && list.rank[i - 1] < rank; --i) {

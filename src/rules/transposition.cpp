@@ -35,19 +35,19 @@ void allocate() {
 
 uint64_t mix(uint64_t x) {
     x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
+    x *= 0xbf58476d1ce4e5b9uLL;
     x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
+    x *= 0x94d049bb133111ebuLL;
     return x ^ (x >> 31);
 }
 
 }  // namespace
 
 uint64_t positionKey(const Position& p, bool exact) {
-    uint64_t key = mix(p.own.low ^ 0x9e3779b97f4a7c15ULL);
+    uint64_t key = mix(p.own.low ^ 0x9e3779b97f4a7c15uLL);
     key = mix(key ^ p.own.high);
     key = mix(key ^ p.opp.low);
-    key = mix(key ^ p.opp.high ^ (exact ? 0x5851f42d4c957f2dULL : 0));
+    key = mix(key ^ p.opp.high ^ (exact ? 0x5851f42d4c957f2duLL : 0));
     return key;
 }
 

@@ -64,6 +64,8 @@ TEST(Expert, PlaysALegalSquareAndLeavesTheGameUnchanged) {
                 const Square s = expertChoice(game, {nodes, 0});
                 EXPECT_TRUE(isValidMove(game, s.first, s.second, diskToMove(game)))
                     << "size " << size << " empties " << empties << " nodes " << nodes;
+                // The object's own bytes against a copy of them, padding included.
+                // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
                 EXPECT_EQ(std::memcmp(before, &game, sizeof(Game)), 0);
             }
         }
