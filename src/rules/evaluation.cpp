@@ -2,39 +2,6 @@
 
 namespace {
 
-// The four lines through a square are directions 0 to 3 (north, north-east,
-// east, south-east), each with its opposite four further round.
-int opposite(int d) {
-    return (d + 4) % 8;
-}
-
-// For each line direction, the squares no disk can be flanked on along it:
-// those at the board's border in that direction and those whose line is full.
-void unflankable(Bitboard occupied, const BoardGeometry& g, Bitboard out[4]) {
-    const Bitboard empty = g.all & ~occupied;
-    for (int d = 0; d < 4; ++d) {
-        Bitboard open = empty;
-        for (int i = 1; i < g.size; ++i) open |= step(open, d, g) | step(open, opposite(d), g);
-        const Bitboard inner = step(g.all, d, g) & step(g.all, opposite(d), g);
-        out[d] = (g.all & ~inner) | (g.all & ~open);
-    }
-}
-
-// Grows the stable set of `own` from nothing: a disk is stable when, along
-// each of its four lines, it cannot be flanked or has a stable disk of its
-// own side beside it.
-Bitboard stableFrom(Bitboard own, const Bitboard safe[4], const BoardGeometry& g) {
-    Bitboard stable{0, 0};
-    for (;;) {
-        Bitboard next = own;
-        for (int d = 0; d < 4; ++d) {
-            next &= safe[d] | step(stable, d, g) | step(stable, opposite(d), g);
-        }
-        if (next == stable) return stable;
-        stable = next;
-    }
-}
-
 // A weight moved from its opening value to its end value as the board fills.
 struct Phase {
     int filled;  // 0 at an empty board, 64 at a full one
@@ -47,10 +14,20 @@ int difference(Bitboard own, Bitboard opp, Bitboard where) {
 
 }  // namespace
 
-Bitboard stableDisks(Bitboard own, Bitboard opp, const BoardGeometry& g) {
-    Bitboard safe[4];
-    unflankable(own | opp, g, safe);
-    return stableFrom(own, safe, g);
+Bitboard edgeStableDisks(Bitboard own, Bitboard occupied, const BoardGeometry& g) {
+    Bitboard stable{0, 0};
+    for (int i = 0; i < 4; ++i) {
+        if (!has(own, g.corner[i])) continue;
+        for (const int along : g.alongEdges[i]) {
+            for (int s = g.corner[i], k = 0; k < g.size && has(own, s); s += along, ++k) {
+                stable |= squareBit(s);
+            }
+        }
+    }
+    for (const Bitboard& side : g.sides) {
+        if ((occupied & side) == side) stable |= own & side;
+    }
+    return stable;
 }
 
 int finalScore(const Position& p) {
@@ -78,9 +55,8 @@ int evaluate(const Position& p, const BoardGeometry& g) {
     }
     int stable = 0;
     if (any(occupied & g.corners)) {
-        Bitboard safe[4];
-        unflankable(occupied, g, safe);
-        stable = popCount(stableFrom(p.own, safe, g)) - popCount(stableFrom(p.opp, safe, g));
+        stable = popCount(edgeStableDisks(p.own, occupied, g)) -
+                 popCount(edgeStableDisks(p.opp, occupied, g));
     }
     // Empty squares beside the other side's disks are where our moves may
     // come from later; beside ours, theirs.

@@ -16,5 +16,7 @@ int evaluate(const Position& p, const BoardGeometry& g);
 // The score of a finished game: a win beats every evaluation.
 int finalScore(const Position& p);
 
-// Disks of the side to move, then of the other side, that can never flip.
-Bitboard stableDisks(Bitboard own, Bitboard opp, const BoardGeometry& g);
+// Disks of `own` that can never flip, as far as the edges tell: the run of
+// its disks from each corner it holds along both edges, and its disks on a
+// full edge. (A disk on the border can be flanked only along it.)
+Bitboard edgeStableDisks(Bitboard own, Bitboard occupied, const BoardGeometry& g);

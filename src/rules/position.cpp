@@ -63,13 +63,18 @@ BoardGeometry makeGeometry(int n) {
         g.corners |= squareBit(g.corner[i]);
         g.xSquare[i] = squareBit((r + inwardRow) * n + c + inwardCol);
         g.cSquares[i] = squareBit(r * n + c + inwardCol) | squareBit((r + inwardRow) * n + c);
+        g.alongEdges[i][0] = inwardCol;
+        g.alongEdges[i][1] = inwardRow * n;
         nearCorners |= g.cSquares[i];
     }
     Bitboard border{0, 0};
     for (int i = 0; i < n; ++i) {
-        border |=
-            squareBit(i) | squareBit(last * n + i) | squareBit(i * n) | squareBit(i * n + last);
+        g.sides[0] |= squareBit(i);
+        g.sides[1] |= squareBit(last * n + i);
+        g.sides[2] |= squareBit(i * n);
+        g.sides[3] |= squareBit(i * n + last);
     }
+    for (const Bitboard& side : g.sides) border |= side;
     g.edges = border & ~(g.corners | nearCorners);
     for (int s = 0; s < g.squares && g.squares <= 64; ++s) {
         for (int d = 0; d < 8; ++d) {
@@ -117,24 +122,27 @@ Position positionOf(const Game& game) {
 
 namespace {
 
-// One step of every square of `a` in direction `d` on a board of at most 64
-// squares, where the high words are empty.
-uint64_t stepWord(uint64_t a, int d, const BoardGeometry& g) {
-    const int n = g.step[d];
-    return (n > 0 ? a << n : a >> -n) & g.landing[d].low;
+// The runs of the other side's disks that start next to one of ours in one
+// direction, `n` squares a step, up or down, grown a step at a time; an
+// empty square just past a run is a move. A run that flips holds at most
+// N-2 disks.
+template <bool UP>
+uint64_t movesAlong(uint64_t own, uint64_t opp, uint64_t empty, int n, uint64_t landing, int size) {
+    const uint64_t through = opp & landing;
+    uint64_t run = (UP ? own << n : own >> n) & through;
+    if (run == 0) return 0;
+    for (int i = 1; i < size - 2; ++i) run |= (UP ? run << n : run >> n) & through;
+    return (UP ? run << n : run >> n) & empty & landing;
 }
 
-// For each direction, the runs of the other side's disks that start next to
-// one of ours, grown one step at a time; an empty square just past a run is
-// a move. A run that flips holds at most N-2 disks.
 uint64_t legalMovesWord(uint64_t own, uint64_t opp, const BoardGeometry& g) {
     const uint64_t empty = g.all.low & ~(own | opp);
     uint64_t moves = 0;
     for (int d = 0; d < 8; ++d) {
-        uint64_t run = stepWord(own, d, g) & opp;
-        if (run == 0) continue;
-        for (int i = 1; i < g.size - 2; ++i) run |= stepWord(run, d, g) & opp;
-        moves |= stepWord(run, d, g) & empty;
+        const int n = g.step[d];
+        const uint64_t landing = g.landing[d].low;
+        moves |= n > 0 ? movesAlong<true>(own, opp, empty, n, landing, g.size)
+                       : movesAlong<false>(own, opp, empty, -n, landing, g.size);
     }
     return moves;
 }

@@ -93,7 +93,9 @@ struct BoardGeometry {
     int corner[4];         // the corners' squares
     Bitboard xSquare[4];   // each corner's diagonal neighbour
     Bitboard cSquares[4];  // each corner's two neighbours on the edges
+    int alongEdges[4][2];  // from each corner, the square steps along its two edges
     Bitboard edges;        // the border, corners and their neighbours excluded
+    Bitboard sides[4];     // the border's four lines, corners included
     Bitboard quadrant[4];  // the board's four quarters
     // On boards of at most 64 squares: the squares from each square outward
     // in each direction, nearest first, its own square excluded.

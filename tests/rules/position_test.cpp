@@ -126,7 +126,7 @@ TEST(Position, StableDisksNeverFlip) {
                                      [&](const Game& game, int) { seen.push_back(game); });
             for (const Game& game : seen) {
                 const Position p = positionOf(game);
-                const Bitboard stable = stableDisks(p.own, p.opp, g);
+                const Bitboard stable = edgeStableDisks(p.own, p.own | p.opp, g);
                 EXPECT_EQ(stable & g.corners, p.own & g.corners);
                 for (int s = 0; s < g.squares; ++s) {
                     if (!has(stable, s)) continue;
