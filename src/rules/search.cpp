@@ -267,14 +267,13 @@ bool searchRoot(Search& s, const Position& p, RootMove moves[], int count, int d
         } else {
             const int floor = best - margin - 1;
             score = -next(-floor - 1, -floor);
-            // Above the floor: with no margin, a move not above the best is
-            // worth the best exactly; otherwise its true score is needed.
-            if (score > floor && margin == 0 && !s.stopped) {
-                score = -next(-best - 1, -best);
-                if (score <= best) score = best;
-            }
-            if (score > floor && (margin > 0 || score > best) && !s.stopped) {
+            if (score > floor && !s.stopped && margin > 0) {
                 score = -next(-INFINITE_SCORE, -floor);
+            } else if (score > floor && !s.stopped) {
+                // With no margin, above the floor is worth the best at
+                // least; only a move worth more needs its true score.
+                score = -next(-best - 1, -best);
+                score = score > best && !s.stopped ? -next(-INFINITE_SCORE, -best) : best;
             }
         }
         if (s.stopped) return false;

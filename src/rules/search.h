@@ -22,7 +22,7 @@ struct SearchResult {
     RootMove candidates[MAX_SQUARES];
     int candidateCount;
     int64_t nodes;  // positions visited
-    int depth;      // plies of the deepest finished iteration
+    int depth;      // plies of the deepest finished iteration (0: one move, not searched)
     bool exact;     // solved to the end: scores are disk differences
 };
 
