@@ -8,8 +8,19 @@
 #   rules -> nothing
 # A project include always names its folder ("rules/game.h"), so one with no
 # folder, or from outside src/, fails too.
+#
+# The platforms' files (terminal_*.cpp, file_system_*.cpp) implement a seam
+# and call nothing above it: of the project they include only their seam and
+# the few headers beneath it that a signal handler needs (the control
+# sequences, the key codes, the byte decoder, the pending temporary, the
+# crash signals). Never console.h, nor the key reader or any other header of
+# the input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+platformHeaders=" console/terminal.h console/control_sequences.h console/key_codes.h"
+platformHeaders+=" console/key_decoder.h console/pending_file.h console/crash_signals.h"
+platformHeaders+=" records/file_system.h "
 
 declare -A allowed=(
   [rules]="rules"
@@ -38,6 +49,10 @@ while IFS= read -r -d '' file; do
       failures=$((failures + 1))
     elif [ "$layer" = console ] && [ "$folder" = rules ] && [[ "$file" != src/console/board_view.* ]]; then
       echo "$file:$line: of console, only the board view may include \"$header\"" >&2
+      failures=$((failures + 1))
+    elif [[ "$file" =~ ^src/(console/terminal|records/file_system)_[a-z]+\.cpp$ ]] &&
+      [ "$quote" = '"' ] && [[ "$platformHeaders" != *" $header "* ]]; then
+      echo "$file:$line: a platform's file may not include \"$header\" (nothing above its seam)" >&2
       failures=$((failures + 1))
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$file" |

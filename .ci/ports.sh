@@ -10,7 +10,7 @@
 # so a change that only C++17 accepts fails here at no extra cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${KARVANE_JOBS:-$(nproc)}
 
 bash .ci/install-packages.sh cmake make googletest g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
 

@@ -14,7 +14,7 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 echo "== cross-build"
 cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKARVANE_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target karvane karvane_tests
+cmake --build "$build" -j"${KARVANE_JOBS:-$(nproc)}" --target karvane karvane_tests
 
 # A prefix of our own, made on the first run; no display, no debug chatter,
 # and no offer to install the .NET and HTML runtimes a console program never

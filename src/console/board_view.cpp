@@ -14,7 +14,8 @@ namespace {
 // ---- The frame buffer ---------------------------------------------------------
 // A frame is composed here by copying its pieces and leaves in one insertion,
 // so a redraw after every key costs little more than its bytes. The largest
-// frame (10 by 10, every attribute written) takes about 6 KB.
+// frame (10 by 10, every attribute written, the board in a colour of its own)
+// takes about 9 KB.
 char frame[16384];
 std::size_t frameSize = 0;
 
@@ -73,11 +74,21 @@ void updateHints(const Game& game, int n, char disk) {
 
 // The palette's sequences with their lengths, taken once a frame.
 struct Styles {
-    std::string_view frame, highlight, blackDisk, whiteDisk, cursorDisk, cursorHint, hint,
+    std::string_view frame, cursor, board, blackDisk, whiteDisk, cursorDisk, cursorHint, hint,
         whiteGlyph;
 };
 
 constexpr std::string_view RESET_SEQUENCE = RESET;
+
+// The frame being composed: its styles, the board, the side of it drawn and
+// the cursor's square.
+struct BoardFrame {
+    const Styles& styles;
+    const Game& game;
+    int size;
+    int cursorRow;
+    int cursorCol;
+};
 
 // One horizontal rule of the frame: left corner, "───" per column joined by
 // `join`, right corner.
@@ -94,10 +105,15 @@ void putRule(const Styles& styles, int size, std::string_view left, std::string_
     put(RESET_SEQUENCE);
 }
 
-void putSquare(const Styles& styles, const Game& game, int r, int c, bool highlighted) {
-    if (highlighted) put(styles.highlight);
+// A square: its leading space and glyph, on the cursor's background when it is
+// the cursor square, then its trailing space. Where the board has a colour of
+// its own, every cell of the square is on it but the cursor's.
+void putSquare(const BoardFrame& board, int r, int c) {
+    const Styles& styles = board.styles;
+    const bool highlighted = r == board.cursorRow && c == board.cursorCol;
+    put(highlighted ? styles.cursor : styles.board);
     put(' ');
-    const char square = game.board[r][c];
+    const char square = board.game.board[r][c];
     if (square == BLACK_DISK) {
         put(highlighted ? styles.cursorDisk : styles.blackDisk);
         put(BLACK_GLYPH);
@@ -112,8 +128,13 @@ void putSquare(const Styles& styles, const Game& game, int r, int c, bool highli
         put(RESET_SEQUENCE);
     } else {
         put(' ');
+        if (!highlighted) {
+            put(' ');  // still on the board's colour: nothing was reset
+            return;
+        }
     }
     if (highlighted) put(RESET_SEQUENCE);
+    put(styles.board);
     put(' ');
 }
 
@@ -130,42 +151,42 @@ void putHeader(const Styles& styles, int size) {
 }
 
 // Row `r`: its number, its squares between the frame's vertical lines.
-void putSquareRow(const Styles& styles, const Game& game, int size, int r, int cursorRow,
-                  int cursorCol) {
-    put(styles.frame);
+void putSquareRow(const BoardFrame& board, int r) {
+    put(board.styles.frame);
     putLabel(r);
     put(" │");
     put(RESET_SEQUENCE);
-    for (int c = 0; c < size; ++c) {
-        putSquare(styles, game, r, c, r == cursorRow && c == cursorCol);
-        if (c < size - 1) {
-            put(styles.frame);
+    for (int c = 0; c < board.size; ++c) {
+        putSquare(board, r, c);
+        if (c < board.size - 1) {
+            put(board.styles.frame);
             put("│");
             put(RESET_SEQUENCE);
         }
     }
-    put(styles.frame);
+    put(board.styles.frame);
     put("│\n");
     put(RESET_SEQUENCE);
 }
 
 void composeBoard(const Game& game, int cursorRow, int cursorCol) {
     const Palette& colours = palette();
-    const Styles styles{colours.frame,     colours.highlight,  colours.blackDisk,
-                        colours.whiteDisk, colours.cursorDisk, colours.cursorHint,
-                        colours.hint,      whiteDiskGlyph()};
+    const Styles styles{colours.frame,      colours.cursor,    colours.board,
+                        colours.blackDisk,  colours.whiteDisk, colours.cursorDisk,
+                        colours.cursorHint, colours.hint,      whiteDiskGlyph()};
     // The board's storage bounds every loop, whatever the record says. Every
     // caller hands over a board of an allowed size, so another is a fault
     // there: an assert in a debug build, the bound kept in a release build.
     assert(game.size >= 0 && game.size <= MAX_BOARD_SIZE);
     const int n = game.size < 0 ? 0 : game.size > MAX_BOARD_SIZE ? MAX_BOARD_SIZE : game.size;
     updateHints(game, n, diskToMove(game));
+    const BoardFrame board{styles, game, n, cursorRow, cursorCol};
     frameSize = 0;
     put(CURSOR_HOME);
     putHeader(styles, n);
     putRule(styles, n, "  ┌", "┬", "┐");
     for (int r = 0; r < n; ++r) {
-        putSquareRow(styles, game, n, r, cursorRow, cursorCol);
+        putSquareRow(board, r);
         if (r < n - 1) putRule(styles, n, "  ├", "┼", "┤");
     }
     putRule(styles, n, "  └", "┴", "┘");

@@ -14,19 +14,26 @@ namespace {
 // one of the 256 (whose shades no theme changes), or a glyph on the cursor
 // square in plain, not bold, black or white.
 
-// Bold bright blue's look, readable on any dark background.
-constexpr const char* TITLE_BLUE = "\x1b[1;38;5;69m";
+// Bold sky blue: the banner and the menu entries, text that reads at 4.5:1
+// on every dark background, even GNOME's dark grey.
+constexpr const char* TITLE_BLUE = "\x1b[1;38;5;75m";
 constexpr const char* GREY_DISK = "\x1b[1;38;5;245m";
 constexpr const char* BLACK_INK = "\x1b[30m";
+// Black that bold never brightens to grey: the label on the selection bar.
+constexpr const char* BOLD_BLACK_INK = "\x1b[1;38;5;16m";
 constexpr const char* BLACK_BACKGROUND = "\x1b[40m";
 
 // For a dark background: the design's colours, but for the Black disk, a
 // grey that reads on every dark background (bold black is black where bold
-// is not brightened), the title, and glyphs in black on the cursor.
+// is not brightened), the title, the chosen entry's label, and glyphs in
+// black on the cursor.
 const Palette DARK = {
     TITLE_BLUE,        // title
+    TITLE_BLUE,        // entry
     WHITE_BACKGROUND,  // highlight
-    BOLD_BLACK,        // selectedText
+    BOLD_BLACK_INK,    // selectedText
+    WHITE_BACKGROUND,  // cursor
+    "",                // board
     GREY_DISK,         // blackDisk
     BOLD_WHITE,        // whiteDisk
     BLACK_INK,         // cursorDisk
@@ -36,30 +43,69 @@ const Palette DARK = {
     {RANK_COLOURS[0], RANK_COLOURS[1], RANK_COLOURS[2]},
 };
 
+// Navy: the light palette's text and frame. Everything the light palette
+// colours is dark enough to read on a mid grey too (everything from a
+// luminance of 0.18 up is light): 3:1 there wants a luminance under 0.06,
+// which no green, cyan or yellow has.
+constexpr const char* NAVY = "\x1b[38;5;18m";
+constexpr const char* BOLD_NAVY = "\x1b[1;38;5;18m";
+constexpr const char* DARK_RED = "\x1b[38;5;88m";
+
 // For a light background, as a printed diagram: both disks in dark ink, the
 // ring the White and the fill the Black; a dark cursor and selection bar with
-// light glyphs; darker shades of the frame's, the marker's and the ranks' hues.
+// light glyphs; navy text and frame, a dark red marker, and dark shades for
+// the ranks (purple, grey and red: gold and bronze have no shade that dark).
 const Palette LIGHT = {
-    BOLD_BLUE,         // title
+    BOLD_NAVY,         // title
+    BOLD_NAVY,         // entry
     BLACK_BACKGROUND,  // highlight
     BOLD_WHITE,        // selectedText
+    BLACK_BACKGROUND,  // cursor
+    "",                // board
     BLACK_INK,         // blackDisk
     BLACK_INK,         // whiteDisk
     BOLD_WHITE,        // cursorDisk
     BOLD_WHITE,        // cursorHint
-    "\x1b[38;5;30m",   // frame: dark cyan
-    "\x1b[38;5;100m",  // hint: dark yellow
-    {"\x1b[38;5;100m", "\x1b[38;5;243m", "\x1b[38;5;130m"},
+    NAVY,              // frame
+    DARK_RED,          // hint
+    {"\x1b[38;5;54m", "\x1b[38;5;237m", DARK_RED},
+};
+
+// For a terminal that never says what its background is (tmux, mosh): text in
+// the terminal's own colours, which read on its own background whatever it
+// is, the choice in reverse video, and a board of its own colour, a sea green
+// that black and white both read on at 4.5:1 (the disks, the frame and its
+// labels), with a yellow marker and a white cursor that glyphs on it are
+// drawn black on.
+const Palette UNANSWERED = {
+    BOLD,                     // title
+    BOLD,                     // entry
+    REVERSE,                  // highlight
+    BOLD,                     // selectedText
+    "\x1b[48;5;231m",         // cursor: white
+    "\x1b[48;5;29m",          // board: sea green
+    "\x1b[38;5;16m",          // blackDisk
+    "\x1b[38;5;231m",         // whiteDisk
+    "\x1b[38;5;16m",          // cursorDisk
+    "\x1b[38;5;16m",          // cursorHint
+    "\x1b[38;5;16;48;5;29m",  // frame: black lines and labels on the board
+    "\x1b[38;5;226m",         // hint: yellow
+    {BOLD, BOLD, BOLD},
 };
 
 // The Linux console's 16 colours (it shows bold as bright, and maps a 256
 // colour to the nearest of its 16 by its own rule, which makes 172 a dark
 // red): its light grey for the Black disk, its bright yellow, light grey and
-// brown for the ranks.
+// brown for the ranks; its bright white for the menu entries (its bright blue
+// reads only 4.1:1) and plain black on the selection bar (bold black is its
+// dark grey).
 const Palette CONSOLE = {
     BOLD_BLUE,         // title
+    BOLD_WHITE,        // entry
     WHITE_BACKGROUND,  // highlight
-    BOLD_BLACK,        // selectedText
+    BLACK_INK,         // selectedText
+    WHITE_BACKGROUND,  // cursor
+    "",                // board
     "\x1b[37m",        // blackDisk
     BOLD_WHITE,        // whiteDisk
     BLACK_INK,         // cursorDisk
@@ -73,8 +119,11 @@ const Palette CONSOLE = {
 // (bold), reverse video where a background marked a choice, or nothing.
 const Palette PLAIN = {
     BOLD,     // title
+    BOLD,     // entry
     REVERSE,  // highlight
     BOLD,     // selectedText
+    REVERSE,  // cursor
+    "",       // board
     BOLD,     // blackDisk
     BOLD,     // whiteDisk
     BOLD,     // cursorDisk
@@ -84,10 +133,17 @@ const Palette PLAIN = {
     {"", "", ""},
 };
 
+// What is known of the terminal's background: nothing yet (taken as dark),
+// an answer or COLORFGBG's word (dark or light), or that no answer came.
+enum class Background { ASSUMED_DARK, DARK, LIGHT, UNANSWERED };
+
 struct Look {
     bool colours = true;
     bool console = false;  // the Linux console
-    bool light = false;    // the background, as far as it is known
+    Background background = Background::ASSUMED_DARK;
+    // COLORFGBG's word, which stands where the terminal gives no answer.
+    Background byVariable = Background::ASSUMED_DARK;
+    bool answered = false;  // the terminal has told its background
 };
 
 Look look;
@@ -95,16 +151,18 @@ Look look;
 // ---- The background ----------------------------------------------------------------
 
 // COLORFGBG ("fg;bg" or "fg;default;bg"): light when the last field names
-// white or a bright colour but bright black; no word when it is missing or
-// names no colour.
-bool lightByColourVariable(const char* value) {
-    if (value == nullptr) return false;
+// white or a bright colour but bright black, dark for the other colours; no
+// word (ASSUMED_DARK) when it is missing or names no colour.
+Background backgroundByVariable(const char* value) {
+    if (value == nullptr) return Background::ASSUMED_DARK;
     const char* last = std::strrchr(value, ';');
-    if (last == nullptr) return false;
+    if (last == nullptr) return Background::ASSUMED_DARK;
     char* end = nullptr;
     const long index = std::strtol(last + 1, &end, 10);
-    if (end == last + 1 || *end != '\0') return false;
-    return index == 7 || (index >= 9 && index <= 15);
+    if (end == last + 1 || *end != '\0' || index < 0 || index > 15) {
+        return Background::ASSUMED_DARK;
+    }
+    return index == 7 || index >= 9 ? Background::LIGHT : Background::DARK;
 }
 
 // One channel of rgb:R/G/B, from 0 to 1: one to four hex digits, scaled by
@@ -128,6 +186,27 @@ double linear(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
+// The luminance where black text and white text read equally, at
+// sqrt(1.05 x 0.05) - 0.05 by WCAG's ratio: a background above it is light.
+constexpr double EVEN_LUMINANCE = 0.1791;
+
+// The palette a terminal with colours gets on `background`.
+const Palette& paletteOn(Background background) {
+    switch (background) {
+        case Background::LIGHT: return LIGHT;
+        case Background::UNANSWERED: return UNANSWERED;
+        default: return DARK;
+    }
+}
+
+// Sets what is known of the background; true when the palette in force
+// changed.
+bool setBackground(Background background) {
+    const bool changed = &paletteOn(background) != &paletteOn(look.background);
+    look.background = background;
+    return changed && look.colours;
+}
+
 }  // namespace
 
 void readColourSetting() {
@@ -135,7 +214,10 @@ void readColourSetting() {
     const char* term = std::getenv("TERM");
     look.colours = noColour == nullptr || noColour[0] == '\0';
     look.console = term != nullptr && std::strcmp(term, "linux") == 0;
-    look.light = !look.console && lightByColourVariable(std::getenv("COLORFGBG"));
+    look.byVariable =
+        look.console ? Background::ASSUMED_DARK : backgroundByVariable(std::getenv("COLORFGBG"));
+    look.background = look.byVariable;
+    look.answered = false;
 }
 
 bool backgroundWorthAsking() {
@@ -158,16 +240,22 @@ bool takeBackgroundAnswer(std::string_view text) {
     if (!text.empty()) return false;
     const double luminance =
         0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
-    const bool light = luminance > 0.5;
-    const bool changed = light != look.light && look.colours;
-    look.light = light;
-    return changed;
+    look.answered = true;
+    return setBackground(luminance > EVEN_LUMINANCE ? Background::LIGHT : Background::DARK);
+}
+
+bool takeNoBackgroundAnswer() {
+    // An answer, or COLORFGBG's word, stands; without either nothing is known.
+    if (look.console || look.answered || look.byVariable != Background::ASSUMED_DARK) {
+        return false;
+    }
+    return setBackground(Background::UNANSWERED);
 }
 
 const Palette& palette() {
     if (!look.colours) return PLAIN;
     if (look.console) return CONSOLE;
-    return look.light ? LIGHT : DARK;
+    return paletteOn(look.background);
 }
 
 const char* whiteDiskGlyph() {

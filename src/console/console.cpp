@@ -70,6 +70,18 @@ void clearLinesBelow(int row, int count) {
     std::cout << lines;
 }
 
+void consoleStart() {
+    const TerminalStarted started = terminalStart();
+    startInput(started.input);
+    if (started.mayAnswer) askTerminalBackground();
+}
+
+void consoleExit(int exitStatus) {
+    std::cout.flush();
+    settleTerminalReplies();
+    terminalEnd(exitStatus);
+}
+
 void pauseMilliseconds(int milliseconds) {
     std::cout.flush();
     terminalSleep(milliseconds);
@@ -90,7 +102,7 @@ constexpr int KEY_CTRL_L = 12;
 int readKey(ScreenDrawing draw) {
     for (;;) {
         std::cout.flush();
-        const int code = terminalReadKey();
+        const int code = readInputKey();
         if (code != KEY_REDRAW && code != KEY_CTRL_L) return code;
         clearScreen();
         if (draw() == AfterDrawing::END_WAIT) return NO_KEY;
@@ -113,55 +125,41 @@ constexpr int MAX_REDRAWN_REFUSALS = 64;
 
 constexpr const char* INVALID_ANSWER = "Invalid input. Please enter Y or N.\n";
 
-// The screen of the line read under way, for a redraw during it.
-struct LineScreen {
-    const ScreenDrawing* draw = nullptr;
-    const char* question = nullptr;  // of a Y/N read
-    int refusals = 0;                // of its answers so far, each shown under its question
-};
-
-LineScreen lineScreen;
-
+// Line mode around one line read; a redraw during it draws `screen` again.
+// The reference to the drawing is kept here, for as long as the read lasts.
 struct LineRead {
-    explicit LineRead(const ScreenDrawing& draw, const char* question = nullptr, int refusals = 0) {
+    explicit LineRead(ScreenDrawing drawing) : screen(drawing) {
         std::cout.flush();
-        lineScreen = LineScreen{&draw, question, refusals};
-        terminalBeginLine();
+        beginLineRead(screen);
     }
-    ~LineRead() {
-        terminalEndLine();
-        lineScreen = LineScreen{};
-    }
+    ~LineRead() { endLineRead(); }
     LineRead(const LineRead&) = delete;
     LineRead& operator=(const LineRead&) = delete;
+
+    const ScreenDrawing screen;
 };
 
 void endIfInputEnded() {
-    if (std::cin.eof() || std::cin.bad()) terminalInputEnded();
+    if (std::cin.eof() || std::cin.bad()) consoleExit(1);
 }
 
 }  // namespace
 
-void redrawLineRead() {
-    if (lineScreen.draw == nullptr) return;
-    clearScreen();
-    (*lineScreen.draw)();
-    if (lineScreen.question != nullptr) {
-        // A refused answer is shown as the line break its echo left.
-        for (int i = 0; i < lineScreen.refusals; ++i) {
-            std::cout << lineScreen.question << YES_NO_PROMPT << "\n" << INVALID_ANSWER;
-        }
-        std::cout << lineScreen.question << YES_NO_PROMPT;
-    }
-    std::cout.flush();
-}
-
 bool askYesNo(const char* question, ScreenDrawing draw) {
     for (int refusals = 0;; refusals += refusals < MAX_REDRAWN_REFUSALS ? 1 : 0) {
         std::cout << question << YES_NO_PROMPT;
+        // Drawn again, the screen shows each refused answer as the line
+        // break its echo left, and the question once more.
+        const auto drawAsked = [&] {
+            draw();
+            for (int i = 0; i < refusals; ++i) {
+                std::cout << question << YES_NO_PROMPT << "\n" << INVALID_ANSWER;
+            }
+            std::cout << question << YES_NO_PROMPT;
+        };
         char answer = 0;
         {
-            const LineRead line(draw, question, refusals);
+            const LineRead line(drawAsked);
             std::cin >> answer;
             endIfInputEnded();
         }
@@ -174,7 +172,7 @@ bool askYesNo(const char* question, ScreenDrawing draw) {
 std::string readWord(ScreenDrawing draw) {
     const LineRead line(draw);
     std::string word;
-    if (!readWordFrom(std::cin, word)) terminalInputEnded();
+    if (!readWordFrom(std::cin, word)) consoleExit(1);
     return word;
 }
 

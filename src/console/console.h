@@ -5,30 +5,10 @@
 #include <string>
 #include <type_traits>
 
-// ---- Control sequences --------------------------------------------------
-constexpr const char* HIDE_CURSOR = "\x1b[?25l";
-constexpr const char* SHOW_CURSOR = "\x1b[?25h";
-constexpr const char* CURSOR_HOME = "\x1b[H";
-constexpr const char* ERASE_LINE = "\x1b[2K";
-constexpr const char* ERASE_SCREEN = "\x1b[2J";
-constexpr const char* ERASE_BELOW = "\x1b[J";  // from the cursor to the end of the screen
-constexpr const char* ENTER_ALTERNATE_SCREEN = "\x1b[?1049h";
-constexpr const char* LEAVE_ALTERNATE_SCREEN = "\x1b[?1049l";
-constexpr const char* RESET = "\x1b[0m";
-constexpr const char* BOLD_BLUE = "\x1b[1;34m";
-constexpr const char* WHITE_BACKGROUND = "\x1b[47m";
-constexpr const char* BOLD_BLACK = "\x1b[30;1m";
-constexpr const char* BOLD_WHITE = "\x1b[37;1m";
-constexpr const char* CYAN = "\x1b[36m";
-constexpr const char* YELLOW = "\x1b[33m";
-constexpr const char* RANK_COLOURS[3] = {"\x1b[38;5;220m", "\x1b[38;5;250m", "\x1b[38;5;172m"};
-// Asks the terminal for its background colour, then for its device
-// attributes, which every terminal answers: that answer closes the pair.
-constexpr const char* BACKGROUND_QUESTION = "\x1b]11;?\x1b\\";
-constexpr const char* ATTRIBUTES_QUESTION = "\x1b[c";
-// The attributes that stand in for colours when colour is off (colour.h).
-constexpr const char* BOLD = "\x1b[1m";
-constexpr const char* REVERSE = "\x1b[7m";
+// Named once, in headers of their own that the platforms' terminal files
+// can take without the rest of the console.
+#include "console/control_sequences.h"
+#include "console/key_codes.h"
 
 // ---- Glyphs -------------------------------------------------------------
 constexpr const char* BLACK_GLYPH = "●";
@@ -36,25 +16,15 @@ constexpr const char* WHITE_GLYPH = "○";
 // The Linux console's default fonts lack "○"; their ring is the letter.
 constexpr const char* CONSOLE_WHITE_GLYPH = "o";
 
-// ---- Key codes ----------------------------------------------------------
-constexpr int KEY_PREFIX = 224;  // first of a pair; a raw 0 also opens one
-constexpr int KEY_NULL_PREFIX = 0;
-constexpr int KEY_UP = 72;
-constexpr int KEY_DOWN = 80;
-constexpr int KEY_LEFT = 75;
-constexpr int KEY_RIGHT = 77;
-constexpr int KEY_HOME = 71;
-constexpr int KEY_END = 79;
-constexpr int KEY_PAGE_UP = 73;
-constexpr int KEY_PAGE_DOWN = 81;
-constexpr int KEY_INSERT = 82;
-constexpr int KEY_DELETE = 83;
-constexpr int KEY_UNMAPPED = 255;  // second code of any key no screen uses
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-inline bool isKeyPrefix(int code) {
-    return code == KEY_PREFIX || code == KEY_NULL_PREFIX;
-}
+// ---- Start and end ---------------------------------------------------------
+// Prepares the console for the whole run (the terminal's modes, its screen,
+// the input) and, where the terminal can answer, asks it for its background.
+void consoleStart();
+
+// Ends the program with `exitStatus`: the output sent, the terminal's
+// answers still due taken off the input (a moment at most), the terminal
+// restored. The end of the input ends it so too, with status 1.
+[[noreturn]] void consoleExit(int exitStatus);
 
 // ---- Cursor placement -----------------------------------------------------
 // Writes the sequence that moves the cursor to (row, col); rows count from 1.

@@ -1,62 +1,99 @@
-// Where keys and typed lines come from, the same on every platform. Lines are
-// read through std::cin from one input stream; keys are decoded either
-// straight from the terminal's bytes (so the rest of a typed line stays in
-// the stream for the next line read) or, when the input is a pipe or a file,
-// from that same stream, so a script's keys and lines are taken in order.
+// Where keys and typed lines come from, the same on every platform: the key
+// reader, the hand-off between keys and lines, and the terminal's answers.
+// Lines are read through std::cin from one input stream; keys are decoded
+// either straight from the terminal's bytes (so the rest of a typed line
+// stays in the stream for the next line read) or, when the input is a pipe
+// or a file, from that same stream, so a script's keys and lines are taken
+// in order. Beneath it is only the terminal seam's read.
 #pragma once
 
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/terminal.h"
 
-// ---- Supplied by the platform's terminal file ---------------------------------
+// Not a key: the window changed size or the program continued after a stop,
+// so the screen that waits draws itself again, whole. Outside the byte range,
+// so no key a person presses can give it; the console operations take it and
+// redraw, so no screen ever sees it. A change of palette, when the terminal's
+// answer tells its background, makes one too.
+constexpr int KEY_REDRAW = 256;
 
-// Reads what the input has ready, at most `capacity` bytes, waiting at most
-// waitMs for the first of them (WAIT_FOREVER: without end). A redraw is
-// reported only from a wait without end.
-ByteRead platformRead(char* into, int capacity, int waitMs);
+// Reads what the input has ready, at most `capacity` bytes, into `into`,
+// waiting at most waitMs (WAIT_FOREVER: without end): the terminal seam's
+// read, or what stands in front of it.
+using ByteSource = ByteRead (*)(char* into, int capacity, int waitMs);
 
-// Drops what the person has typed of the current line so far.
-void platformDiscardTypedLine();
+// Bytes are taken in whole reads, so a key arriving in one burst costs one
+// read; what a read brings beyond the key waits here for the next one.
+constexpr int KEY_READ_SIZE = 256;
 
-// ---- Supplied by the console operations (console.cpp) ------------------------------
+// The key reader: the decoder, the bytes read and not yet decoded, and the
+// second code of a pair, delivered by the next read.
+struct KeyReader {
+    KeyDecoder decoder;
+    unsigned char bytes[KEY_READ_SIZE] = {};
+    int next = 0;  // bytes[next..end) arrived but are not decoded yet
+    int end = 0;
+    std::optional<int> pendingCode;
+    // Set while the terminal's answers are still due; until `replyWindowEnd`
+    // a lone ESC then waits REPLY_WAIT_MS for the rest.
+    bool repliesDue = false;
+    std::chrono::steady_clock::time_point replyWindowEnd{};
+};
 
-// A resize or a resume during a line read: the screen of the read under way
-// is drawn again, whole, with its prompt.
-void redrawLineRead();
+// What one readDecodedKey call found.
+enum class Decoded {
+    KEY,        // `code`
+    REPLY,      // reader.decoder holds a whole answer of the terminal
+    REDRAW,     // the source asks for a redraw
+    TIMED_OUT,  // nothing within the wait
+    ENDED,      // the source has ended
+};
 
-// ---- Shared ------------------------------------------------------------------------
+struct DecodedKey {
+    Decoded what;
+    int code;  // of KEY
+};
 
-// Puts the input stream behind std::cin. `keysFromTerminal`: keys come
-// straight from the terminal, lines from its line mode.
-void startInput(bool keysFromTerminal);
+// The next key code or answer. `waitMs` bounds the wait for a key's first
+// byte and for the rest of an answer begun (WAIT_FOREVER: without end); the
+// rest of a key is waited for only a moment. With `keyBytes`, a key is taken
+// whole and its bytes go there: a pair leaves no second code to read.
+DecodedKey readDecodedKey(KeyReader& reader, ByteSource source, int waitMs = WAIT_FOREVER,
+                          std::string* keyBytes = nullptr);
 
-// Keys from a console's own key read (Windows): `readCode` gives one code,
-// a cursor key as the prefix and its code in two, waiting at most waitMs
-// (WAIT_FOREVER: without end), or -1 when none came. They are decoded like a
-// terminal's bytes, so the terminal's answers among them are taken out.
-void takeKeysFromConsole(int (*readCode)(int waitMs));
+// Hands over the bytes that arrived but are no key yet (what was typed after
+// the last key), leaving the reader with none.
+std::string takeUndecodedBytes(KeyReader& reader);
 
-// When both ends are a terminal: asks it for its background (unless that can
-// change nothing), without waiting; the answers are taken out of the keys
-// whenever they come, and a changed palette redraws the screen that waits.
+// ---- The program's input ------------------------------------------------------
+
+// Puts the input stream behind std::cin, with nothing read yet, for input of
+// the kind the terminal's start found.
+void startInput(TerminalInput kind);
+
+// Asks the terminal for its background (unless that can change nothing),
+// without waiting; the answers are taken out of the keys whenever they come,
+// and a changed palette redraws the screen that waits.
 void askTerminalBackground();
 
 // Before the program ends: waits a moment for the answers still due (at most
 // REPLY_WAIT_MS), so that none lands at the shell's prompt.
 void settleTerminalReplies();
 
-// Whether the terminal's answers are still due; safe to ask from a signal
-// handler, which must take them off before the program dies.
-bool terminalAnswersOwed();
-
 // The next key code, or KEY_REDRAW; ends the program when the input ends.
 int readInputKey();
 
-// Before a line read, still in key mode: whatever has arrived after the last
-// key (read ahead with it, or waiting in the terminal) goes to the line read.
-// The terminal's answers still due are waited for first, at most
-// REPLY_WAIT_MS, so that none lands in the typed line.
-void handOffToLine();
-
-// After a line read: the rest of the line it stopped in stays for the next
-// line read; what was typed after that line goes back to the key reads.
-void handBackToKeys();
+// Around a line read, still in key mode at its start. Whatever has arrived
+// after the last key (read ahead with it, or waiting in the terminal) goes
+// to the line read, once the terminal's answers still due are in (at most
+// REPLY_WAIT_MS), so that none lands in the typed line; then line mode is on.
+// At the end, the rest of the line the read stopped in stays for the next
+// line read, what was typed after that line goes back to the key reads, and
+// key mode is on again. A redraw during the read draws `screen` again, whole.
+void beginLineRead(const ScreenDrawing& screen);
+void endLineRead();

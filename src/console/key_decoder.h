@@ -1,39 +1,23 @@
-// Turns the bytes a terminal sends into the key codes the screens read: one
-// code per read, cursor and editing keys as the prefix and a second code.
+// Turns the bytes a terminal sends into the key codes the screens read, one
+// byte at a time: cursor and editing keys as the prefix and a second code.
 // The terminal's answers to the game's questions (its background colour, its
 // device attributes) come in the same bytes; they are taken out whole, never
 // read as keys.
+//
+// A plain state machine over a fixed buffer: no allocation, no clock and no
+// read of its own, so the key reader (input_source.cpp) drives it with the
+// terminal's bytes and the pauses between them, and a signal handler can
+// drive one of its own to take off an answer still owed.
 #pragma once
 
-#include <chrono>
-#include <optional>
-#include <string>
-
-// What one read of a byte source brought.
-enum class ReadOutcome {
-    BYTES,      // `count` bytes
-    TIMED_OUT,  // nothing arrived within the wait
-    ENDED,      // the input ended or failed
-    REDRAW,     // the screen must be drawn again (only from a wait without end)
-};
-
-struct ByteRead {
-    ReadOutcome outcome;
-    int count;  // of BYTES; 0 otherwise
-
-    static ByteRead bytes(int count) { return {ReadOutcome::BYTES, count}; }
-    static ByteRead none(ReadOutcome why) { return {why, 0}; }
-};
-
-// A wait for input without end, as poll takes it.
-constexpr int WAIT_FOREVER = -1;
-
-// How long a lone ESC waits for the rest of a sequence. Terminals send a
-// sequence in one burst; a person cannot type the next key this fast.
+// How long a key under way (a lone ESC, the rest of a sequence) waits for its
+// next byte. Terminals send a sequence in one burst; a person cannot type the
+// next key this fast.
 constexpr int ESCAPE_WAIT_MS = 25;
 
 // How long a lone ESC waits while the terminal's answers are still due: an
-// answer that comes over a slow link may pause right after its ESC.
+// answer that comes over a slow link may pause right after its ESC. Also the
+// longest wait for the answers still due before a line read or the end.
 constexpr int REPLY_WAIT_MS = 200;
 
 // How long after the questions their answers may still come: a round trip
@@ -42,64 +26,68 @@ constexpr int REPLY_WAIT_MS = 200;
 // answers never come, so Esc is never slow in play.
 constexpr int REPLY_WINDOW_MS = 2000;
 
-// Reads what the input has ready, at most `capacity` bytes, into `into`.
-// waitMs is WAIT_FOREVER or a number of milliseconds.
-using ByteSource = ByteRead (*)(char* into, int capacity, int waitMs);
-
-// Bytes are taken in whole reads, so a key arriving in one burst costs one
-// read; what a read brings beyond the key waits here for the next one.
-constexpr int KEY_READ_SIZE = 256;
-
-// The longest answer kept; a longer one is taken out all the same.
+// The longest answer text kept; a longer one is taken out all the same.
 constexpr int MAX_REPLY_SIZE = 64;
 
-// An answer of the terminal being taken in, or taken in whole.
-struct TerminalReply {
-    enum Kind { NONE, TEXT, ATTRIBUTES };
-    Kind kind = NONE;  // TEXT: ESC ] text (BEL or ESC \); ATTRIBUTES: ESC [ ? ... c
-    std::string text;  // of TEXT, at most MAX_REPLY_SIZE bytes
+enum class DecoderState : unsigned char {
+    GROUND,       // between keys
+    ESCAPE,       // after an ESC
+    CSI,          // after ESC [, in the sequence's parameters
+    SS3,          // after ESC O
+    OSC,          // in an answer's text: ESC ] ... up to BEL or ESC backslash
+    OSC_ESCAPE,   // in an answer's text, after an ESC: its end, or a key
+    ATTRIBUTES,   // in the device attributes answer: ESC [ ? ... c
+    SECOND_CODE,  // a console's own key read: the second code of its pair
 };
 
-// What the decoder carries from one read to the next.
+enum class ReplyKind : unsigned char { NONE, TEXT, ATTRIBUTES };
+
 struct KeyDecoder {
-    std::optional<int> pendingCode;  // second code of a pair, delivered next
-    unsigned char bytes[KEY_READ_SIZE] = {};
-    int next = 0;  // bytes[next..end) arrived but are not decoded yet
-    int end = 0;
-    // Set while the terminal's answers are still due; until `replyWindowEnd`
-    // a lone ESC then waits REPLY_WAIT_MS for the rest.
-    bool repliesDue = false;
-    std::chrono::steady_clock::time_point replyWindowEnd{};
+    DecoderState state = DecoderState::GROUND;
     // The source is a console's own key read, which gives a cursor key as
     // its two codes: a prefix byte is followed by its key's code. Otherwise
     // a raw prefix byte is a pair of its own.
     bool pairsFromSource = false;
-    // An answer whose rest has not arrived yet: ESC ] or ESC [ ? seen.
-    TerminalReply::Kind replyUnderWay = TerminalReply::NONE;
-    bool replyEscape = false;  // inside a TEXT answer: an ESC, maybe of its ESC \ end
-    TerminalReply reply;       // the answer under way, or the one just taken
-    std::string keyBytes;      // the bytes of the last key decoded
+    int prefix = 0;     // of SECOND_CODE: the prefix byte that opened the pair
+    int parameter = 0;  // of CSI and SS3: the first numeric parameter so far
+    bool inFirstParameter = true;
+    int sequenceBytes = 0;  // of CSI: the bytes after ESC [ so far
+    // The answer taken in whole, or the one under way: its kind and text.
+    ReplyKind reply = ReplyKind::NONE;
+    char replyText[MAX_REPLY_SIZE] = {};
+    int replyLength = 0;
 };
 
-// What one decodeKey call found.
-enum class Decoded {
-    KEY,        // `code`
-    REPLY,      // decoder.reply holds a whole answer of the terminal
-    REDRAW,     // the source asks for a redraw
-    TIMED_OUT,  // nothing within the wait
-    ENDED,      // the source has ended
+// What one byte, or a pause, made of the bytes so far.
+enum class StepKind : unsigned char {
+    MORE,   // nothing yet: a key or an answer goes on, or an answer was dropped
+    KEY,    // a whole key: `code`, and `second` when it is a pair
+    REPLY,  // a whole answer: decoder.reply and its text
 };
 
-struct DecodedKey {
-    Decoded what;
-    int code;  // of KEY
+constexpr int NO_SECOND_CODE = -1;
+
+struct DecoderStep {
+    StepKind what = StepKind::MORE;
+    // False when the byte was not taken: it ended what came before it and
+    // begins something of its own, so it is given to the decoder again.
+    bool taken = true;
+    int code = 0;
+    int second = NO_SECOND_CODE;
 };
 
-// The next key code or answer. `waitMs` bounds the wait for the first byte
-// (WAIT_FOREVER: without end); an answer, once begun, is waited for without
-// end, however it is split, unless a byte that no answer holds cuts it.
-DecodedKey decodeKey(KeyDecoder& decoder, ByteSource source, int waitMs = WAIT_FOREVER);
+// The step one byte makes.
+DecoderStep decodeByte(KeyDecoder& decoder, unsigned char byte);
 
-// Hands over the bytes that arrived but are no key yet (what was typed after
-// the last key), leaving the decoder with none.
-std::string takeUndecodedBytes(KeyDecoder& decoder);
+// The step a pause makes: the next byte did not come within the wait that a
+// key under way allows it (or the input ended). A lone ESC is the Esc key; a
+// sequence cut short is one key no screen uses. An answer under way is not
+// cut by a pause, since an answer over a slow link may be split by one.
+DecoderStep decodePause(KeyDecoder& decoder);
+
+// Whether the bytes so far are part of a key still to be completed, for
+// which the next byte is waited for only a moment.
+bool inKeySequence(const KeyDecoder& decoder);
+
+// Whether the bytes so far are part of one of the terminal's answers.
+bool inReply(const KeyDecoder& decoder);

@@ -1,5 +1,8 @@
 // The temporary file a save is writing at this moment, if any, so that a
-// terminating signal can remove it before the program dies.
+// crash signal can remove it before the program dies. (The signals that end
+// the program are held back while a save writes, on POSIX, so they find the
+// temporary already gone; on Windows, Ctrl-C and the window's closing reach
+// it too.)
 #pragma once
 
 // Notes `path` as the temporary being written. A path too long to keep is not

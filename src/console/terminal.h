@@ -1,41 +1,80 @@
 // The one seam to the operating system's terminal, implemented once per
 // platform (terminal_posix.cpp, terminal_windows.cpp); the tests link a
-// scripted terminal instead.
+// scripted terminal instead. It holds only what the systems differ in: the
+// bytes in, with the wait for them and the wake-up for a redraw; line mode
+// on and off; the window's size; a pause; start and restore. What is made of
+// the bytes (keys, lines, the terminal's answers) and how the program ends
+// are the same everywhere and live above it, in input_source.cpp.
 #pragma once
 
+// What standard input turned out to be at the start.
+enum class TerminalInput {
+    // A terminal: in key mode its bytes are keys as it sends them (cursor
+    // keys as ESC sequences), in line mode they are lines it has edited.
+    TERMINAL,
+    // A console whose own key read gives codes, not bytes (Windows): in key
+    // mode each byte read is one code, a cursor key its prefix and second
+    // code together in one read; in line mode its own edited lines.
+    CONSOLE_CODES,
+    // A pipe or a file: keys and lines are one stream of bytes, in order,
+    // whatever the mode.
+    STREAM,
+};
+
+struct TerminalStarted {
+    TerminalInput input;
+    // Both ends are the terminal, so a question written to it can be
+    // answered in its input.
+    bool mayAnswer;
+};
+
 // Prepares the console for the whole run: one fully buffered output stream,
-// key mode on, the alternate screen on a terminal, and the restore registered
-// for every way out.
-void terminalStart();
+// key mode on, the alternate screen on a terminal, and the restore
+// registered for every way out.
+TerminalStarted terminalStart();
 
-// Not a key: the window changed size or the program continued after a stop,
-// so the screen that waits draws itself again, whole. Outside the byte range,
-// so no key a person presses can give it; the console operations take it and
-// redraw, so no screen ever sees it.
-constexpr int KEY_REDRAW = 256;
+// What one read of the input brought.
+enum class ReadOutcome {
+    BYTES,      // `count` bytes
+    TIMED_OUT,  // nothing arrived within the wait
+    ENDED,      // the input ended or failed
+    REDRAW,     // the screen must be drawn again (only from a wait without end)
+};
 
-// One key code, unbuffered and without echo; a cursor key gives the prefix
-// and its code in two calls; KEY_REDRAW when the window changed size or the
-// program continued after a stop. Ends the program when the input ends.
-int terminalReadKey();
+struct ByteRead {
+    ReadOutcome outcome;
+    int count;  // of BYTES; 0 otherwise
 
-// Blocks for `milliseconds` (nothing when it is 0 or less).
-void terminalSleep(int milliseconds);
+    static ByteRead bytes(int count) { return {ReadOutcome::BYTES, count}; }
+    static ByteRead none(ReadOutcome why) { return {why, 0}; }
+};
 
-// Line mode (echo, Backspace editing) around each line read, key mode after.
-// What was typed after the last key goes to the line read, and what follows
-// the line that read stopped in goes back to the keys.
-void terminalBeginLine();
-void terminalEndLine();
+// A wait for input without end.
+constexpr int WAIT_FOREVER = -1;
+
+// Reads what the input has ready, at most `capacity` bytes, waiting at most
+// waitMs for the first of them (WAIT_FOREVER: without end). Only a wait
+// without end reports a redraw: the window changed size or the program
+// continued after a stop. In line mode a redraw also drops what was typed of
+// the line so far, which the screen drawn again no longer shows.
+ByteRead terminalRead(char* into, int capacity, int waitMs);
+
+// Line mode (echo, the terminal's own line editing) on, for a line read, or
+// off again: key mode, no echo, each byte as it comes.
+void terminalLineMode(bool on);
+
+// Whether the terminal still owes answers to the questions asked of it. A
+// signal that ends the program meanwhile takes them off the input first, so
+// that none lands at the shell's prompt.
+void terminalOwesAnswers(bool owed);
 
 // The console's height in rows and width in columns, or 0 when it cannot be
 // told.
 int terminalRows();
 int terminalColumns();
 
-// Restores the console and ends the process with `exitStatus`.
-[[noreturn]] void terminalExit(int exitStatus);
+// Blocks for `milliseconds` (nothing when it is 0 or less).
+void terminalSleep(int milliseconds);
 
-// The input ended or failed: restores the console and ends the process with a
-// non-zero status.
-[[noreturn]] void terminalInputEnded();
+// Restores the console and ends the process with `exitStatus`.
+[[noreturn]] void terminalEnd(int exitStatus);

@@ -5,7 +5,9 @@
 // The game lives on the alternate screen while it runs, so the player's shell
 // screen comes back at the end. A resize (SIGWINCH) or a continue after a
 // stop (SIGCONT) reaches the waiting read through a self-pipe watched with the
-// terminal, and the read reports a redraw.
+// terminal, and the read reports a redraw. What the bytes mean is decoded
+// above the seam; only a signal handler, which must take the terminal's owed
+// answers off before the program dies, runs a decoder of its own here.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -22,9 +24,8 @@
 #include <iostream>
 #include <thread>
 
-#include "console/console.h"
+#include "console/control_sequences.h"
 #include "console/crash_signals.h"
-#include "console/input_source.h"
 #include "console/key_decoder.h"
 #include "console/pending_file.h"
 #include "console/terminal.h"
@@ -37,6 +38,7 @@ struct TerminalState {
     bool haveOriginal = false;
     termios original{};
     volatile std::sig_atomic_t lineMode = 0;
+    volatile std::sig_atomic_t answersOwed = 0;  // told by the input above the seam
     volatile std::sig_atomic_t onAlternateScreen = 0;
     int redrawPipe[2] = {-1, -1};  // written by the signal handlers
     // Set with each byte written to the pipe, so a read need not poll the
@@ -66,8 +68,8 @@ constexpr int RESIZE_BURST_MS = 30;
 constexpr int RESIZE_BURST_ROUNDS = 20;
 
 // ---- Modes ------------------------------------------------------------------
-// Only async-signal-safe calls in this section: it also runs from the signal
-// handlers.
+// Only async-signal-safe calls in this section, but for restoreAtExit at its
+// end: the rest also runs from the signal handlers.
 
 void applyMode(bool line) {
     if (!state.haveOriginal) return;
@@ -160,36 +162,31 @@ long long monotonicMs() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Follows the device attributes answer, ESC [ ? then digits and ';' up to its
-// final 'c', through a run of bytes; `matched` counts the bytes of its opening
-// seen so far. True at its 'c'.
-bool attributesAnswerEnds(int& matched, char byte) {
-    static constexpr char OPENING[] = "\x1b[?";
-    if (matched == 3) {
-        if (byte == 'c') return true;
-        if ((byte >= '0' && byte <= '9') || byte == ';') return false;
-        matched = 0;
+// Gives `byte` to the handler's own decoder: true when it completes the
+// device attributes answer. A byte the decoder does not take is given again,
+// as the key reader does.
+bool completesAttributesAnswer(KeyDecoder& decoder, unsigned char byte) {
+    for (;;) {
+        const DecoderStep step = decodeByte(decoder, byte);
+        if (step.what == StepKind::REPLY && decoder.reply == ReplyKind::ATTRIBUTES) return true;
+        if (step.taken) return false;
     }
-    if (byte == OPENING[matched]) {
-        ++matched;
-    } else {
-        matched = byte == OPENING[0] ? 1 : 0;
-    }
-    return false;
 }
 
 // An answer the terminal still owes when the program ends in its first
 // moments (over a slow link, a round trip) would arrive once echo is back, to
 // be shown at the shell's prompt and typed into the shell: still in key mode,
 // it is read off first. The device attributes answer is the last one asked,
-// so the reading stops after it, or after REPLY_WAIT_MS without it.
+// so the reading stops after it, or after REPLY_WAIT_MS without it. The
+// decoder is the handler's own: the key reader's may be the one the signal
+// interrupted, part-way through a byte.
 void takeOffOwedAnswers() {
-    if (!state.inputIsTerminal || state.lineMode != 0 || !terminalAnswersOwed() ||
+    if (!state.inputIsTerminal || state.lineMode != 0 || state.answersOwed == 0 ||
         !inForeground()) {
         return;
     }
     const long long deadline = monotonicMs() + REPLY_WAIT_MS;
-    int matched = 0;
+    KeyDecoder decoder;
     for (long long left = REPLY_WAIT_MS; left > 0; left = deadline - monotonicMs()) {
         fd_set ready;
         const int found = waitReadable(&INPUT_FD, 1, static_cast<int>(left), ready);
@@ -198,18 +195,18 @@ void takeOffOwedAnswers() {
         const ssize_t count = found > 0 ? read(INPUT_FD, bytes, sizeof bytes) : 0;
         if (count <= 0) return;
         for (ssize_t i = 0; i < count; ++i) {
-            if (attributesAnswerEnds(matched, bytes[i])) return;
+            if (completesAttributesAnswer(decoder, static_cast<unsigned char>(bytes[i]))) return;
         }
     }
 }
 
 // Ctrl-C, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE when the output is gone, and the
-// crash signals: remove a half-written save, restore the terminal (once the
-// answers it still owes are in), then die of the same signal so the parent
-// sees how the program ended. Buffered output is dropped, so a colour left
-// open by a half-written frame is closed first. A crash signal raised by a
-// fault is delivered again when the faulting instruction repeats, now with
-// the default action.
+// crash signals: restore the terminal (once the answers it still owes are
+// in), then die of the same signal so the parent sees how the program ended.
+// A save holds the ending signals back until its file is whole, so only a
+// crash signal can find a half-written temporary, which goes first. Buffered output is dropped, so
+// a colour left open by a half-written frame is closed first. A crash signal raised by a fault is
+// delivered again when the faulting instruction repeats, now with the default action.
 void onEndingSignal(int signal) {
     if (const char* temporary = takePendingFile()) unlink(temporary);
     restartStoppedOutput();
@@ -412,19 +409,31 @@ void openClosedStandardDescriptors() {
     }
 }
 
-// The terminal's background is worth asking only where it can answer: both
-// ends are the terminal. The question leaves with the first frame.
-void askBackground() {
-    if (state.inputIsTerminal && state.outputIsTerminal) askTerminalBackground();
-}
-
 }  // namespace
 
-ByteRead platformRead(char* into, int capacity, int waitMs) {
+// ---- The seam -------------------------------------------------------------------
+
+TerminalStarted terminalStart() {
+    openClosedStandardDescriptors();
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    state.inputIsTerminal = isatty(INPUT_FD) != 0;
+    state.outputIsTerminal = isatty(OUTPUT_FD) != 0;
+    state.haveOriginal = state.inputIsTerminal && tcgetattr(INPUT_FD, &state.original) == 0;
+    installSignalHandlers();
+    std::atexit(restoreAtExit);
+    enterAlternateScreen();
+    applyMode(false);
+    return {state.inputIsTerminal ? TerminalInput::TERMINAL : TerminalInput::STREAM,
+            state.inputIsTerminal && state.outputIsTerminal};
+}
+
+ByteRead terminalRead(char* into, int capacity, int waitMs) {
     bool redraw = false;
     if (!waitForInput(waitMs, redraw)) return ByteRead::none(ReadOutcome::TIMED_OUT);
     if (redraw) {
         takeRedrawBurst();
+        // The half-typed line was typed on a screen that is about to go.
+        if (state.lineMode != 0 && state.inputIsTerminal) tcflush(INPUT_FD, TCIFLUSH);
         return ByteRead::none(ReadOutcome::REDRAW);
     }
     for (;;) {
@@ -435,44 +444,17 @@ ByteRead platformRead(char* into, int capacity, int waitMs) {
     }
 }
 
-void platformDiscardTypedLine() {
-    if (state.inputIsTerminal) tcflush(INPUT_FD, TCIFLUSH);
-}
-
-// ---- The seam -------------------------------------------------------------------
-
-void terminalStart() {
-    openClosedStandardDescriptors();
-    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    state.inputIsTerminal = isatty(INPUT_FD) != 0;
-    state.outputIsTerminal = isatty(OUTPUT_FD) != 0;
-    state.haveOriginal = state.inputIsTerminal && tcgetattr(INPUT_FD, &state.original) == 0;
-    startInput(state.inputIsTerminal);
-    installSignalHandlers();
-    std::atexit(restoreAtExit);
-    enterAlternateScreen();
-    applyMode(false);
-    askBackground();
-}
-
-int terminalReadKey() {
-    return readInputKey();
-}
-
 void terminalSleep(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void terminalBeginLine() {
-    handOffToLine();
-    state.lineMode = 1;
-    applyMode(true);
+void terminalLineMode(bool on) {
+    state.lineMode = on ? 1 : 0;
+    applyMode(on);
 }
 
-void terminalEndLine() {
-    handBackToKeys();
-    state.lineMode = 0;
-    applyMode(false);
+void terminalOwesAnswers(bool owed) {
+    state.answersOwed = owed ? 1 : 0;
 }
 
 namespace {
@@ -501,12 +483,6 @@ int terminalColumns() {
     return state.columns;
 }
 
-void terminalExit(int exitStatus) {
-    std::cout.flush();
-    if (state.inputIsTerminal) settleTerminalReplies();
-    std::exit(exitStatus);
-}
-
-void terminalInputEnded() {
-    terminalExit(1);
+void terminalEnd(int exitStatus) {
+    std::exit(exitStatus);  // restoreAtExit puts the terminal back
 }

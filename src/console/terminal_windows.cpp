@@ -1,7 +1,11 @@
 // The terminal seam on Windows.
 //
 // Keys come from the console's own unbuffered, no-echo key read, which already
-// gives cursor and function keys as a prefix (0 or 224) and a second code.
+// gives cursor and function keys as a prefix (0 or 224) and a second code: so
+// in key mode the bytes this seam supplies are those codes, one byte each, a
+// pair in one read, and the key reader above takes them as such
+// (TerminalInput::CONSOLE_CODES). Escape sequences from the console's own
+// answers, which do come as bytes, are decoded from the same codes.
 // Lines are read through std::cin from the console's cooked input, which
 // echoes and edits the line itself. When standard input is not a console (a
 // pipe, a file), keys and lines come from the one stdin stream in order and
@@ -26,9 +30,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "console/console.h"
-#include "console/input_source.h"
-#include "console/key_decoder.h"
+#include "console/control_sequences.h"
+#include "console/key_codes.h"
 #include "console/pending_file.h"
 #include "console/terminal.h"
 
@@ -47,7 +50,7 @@ struct TerminalState {
     UINT originalCodePage = 0;
     DWORD originalOutputMode = 0;
     DWORD originalInputMode = 0;
-    bool afterPrefix = false;  // the last console key code opened a pair
+    bool lineMode = false;
 };
 
 TerminalState state;
@@ -121,38 +124,35 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 // ---- Keys from the console ---------------------------------------------------
 
-// The raw key read turns Ctrl-C's processing off while it waits, so Ctrl-C
-// arrives here as a key; it still ends the program, as it does at a line
-// read. A 3 that is the second code of a pair is a key of its own.
-int readConsoleKey() {
-    const int code = _getch();
-    const bool secondCode = state.afterPrefix;
-    state.afterPrefix = !secondCode && isKeyPrefix(code);
-    if (code == CTRL_C_CODE && !secondCode) endInterrupted();
-    if (code < 0) terminalInputEnded();
-    return code;
-}
-
-// One code of the console's key read within waitMs (WAIT_FOREVER: without
-// end), or -1 when none came: the key decoder's source, so that the console's
-// answers to the background question are taken out of the keys.
-int readConsoleCode(int waitMs) {
-    if (waitMs != WAIT_FOREVER) {
-        const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs);
-        while (_kbhit() == 0) {
-            if (GetTickCount64() >= deadline) return -1;
-            Sleep(1);
-        }
+// True once the console's key read has a key within waitMs (WAIT_FOREVER:
+// without end).
+bool keyWithin(int waitMs) {
+    if (waitMs == WAIT_FOREVER) return true;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMs);
+    while (_kbhit() == 0) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(1);
     }
-    return readConsoleKey();
+    return true;
 }
 
-// The console's background is asked on a console both ways, as on a
-// terminal; a console that does not answer leaves the dark palette.
-void takeConsoleKeys() {
-    if (!state.inputIsConsole) return;
-    takeKeysFromConsole(readConsoleCode);
-    if (state.outputIsConsole) askTerminalBackground();
+// One key of the console's key read: its code, or a cursor key's prefix and
+// second code together (the key read has the second at hand at once), so
+// that `capacity` is at least 2. The raw key read turns Ctrl-C's processing
+// off while it waits, so Ctrl-C arrives here as a key; it still ends the
+// program, as it does at a line read. A 3 that is the second code of a pair
+// is a key of its own.
+ByteRead readConsoleCodes(char* into, int capacity, int waitMs) {
+    if (!keyWithin(waitMs)) return ByteRead::none(ReadOutcome::TIMED_OUT);
+    const int code = _getch();
+    if (code < 0) return ByteRead::none(ReadOutcome::ENDED);
+    if (code == CTRL_C_CODE) endInterrupted();
+    into[0] = static_cast<char>(code);
+    if (!isKeyPrefix(code) || capacity < 2) return ByteRead::bytes(1);
+    const int second = _getch();
+    if (second < 0) return ByteRead::none(ReadOutcome::ENDED);
+    into[1] = static_cast<char>(second);
+    return ByteRead::bytes(2);
 }
 
 // ---- Keys from a pipe or a file ----------------------------------------------
@@ -173,12 +173,12 @@ bool waitForInput(int waitMs) {
     }
 }
 
-}  // namespace
-
-// Reads through the C runtime: the console's cooked lines end in "\n", and a
-// pipe or a file is read in binary mode, byte for byte as on POSIX (in text
-// mode a Ctrl-Z byte, 0x1A, would end the input there).
-ByteRead platformRead(char* into, int capacity, int waitMs) {
+// In key mode on a console, its key read's codes. Otherwise through the C
+// runtime: the console's cooked lines end in "\n", and a pipe or a file is
+// read in binary mode, byte for byte as on POSIX (in text mode a Ctrl-Z
+// byte, 0x1A, would end the input there). A resize never reaches a read.
+ByteRead readInput(char* into, int capacity, int waitMs) {
+    if (state.inputIsConsole && !state.lineMode) return readConsoleCodes(into, capacity, waitMs);
     if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) {
         return ByteRead::none(ReadOutcome::TIMED_OUT);
     }
@@ -186,12 +186,11 @@ ByteRead platformRead(char* into, int capacity, int waitMs) {
     return count > 0 ? ByteRead::bytes(count) : ByteRead::none(ReadOutcome::ENDED);
 }
 
-// The console edits its cooked line itself; a resize never reaches a read.
-void platformDiscardTypedLine() {}
+}  // namespace
 
 // ---- The seam -------------------------------------------------------------------
 
-void terminalStart() {
+TerminalStarted terminalStart() {
     state.input = GetStdHandle(STD_INPUT_HANDLE);
     state.output = GetStdHandle(STD_OUTPUT_HANDLE);
     state.inputIsConsole = GetConsoleMode(state.input, &state.originalInputMode) != 0;
@@ -210,28 +209,34 @@ void terminalStart() {
     }
     if (!state.inputIsConsole) _setmode(_fileno(stdin), _O_BINARY);
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    startInput(false);
-    takeConsoleKeys();
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     std::atexit(restoreAtExit);
+    // The console's background is asked on a console both ways, as on a
+    // terminal; a console that does not answer leaves the dark palette.
+    return {state.inputIsConsole ? TerminalInput::CONSOLE_CODES : TerminalInput::STREAM,
+            state.inputIsConsole && state.outputIsConsole};
 }
 
-int terminalReadKey() {
-    return readInputKey();
+ByteRead terminalRead(char* into, int capacity, int waitMs) {
+    return readInput(into, capacity, waitMs);
 }
 
 void terminalSleep(int milliseconds) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
-// No mode to switch: the raw key read never echoes and never waits for a
-// line, and std::cin reads through the console's cooked input, which echoes
-// and edits a line by itself. Keys typed during a pause wait in the console's
-// queue either way.
-void terminalBeginLine() {
-    handOffToLine();
+// No console mode to switch: the raw key read never echoes and never waits
+// for a line, and a line is read through the console's cooked input, which
+// echoes and edits it by itself. Keys typed during a pause wait in the
+// console's queue either way.
+void terminalLineMode(bool on) {
+    state.lineMode = on;
 }
-void terminalEndLine() {}
+
+// Ctrl-C, Ctrl-Break and the window's closing end the process at once, from
+// the thread the console starts for them, without reading the console's
+// input: there is nothing here that an owed answer changes.
+void terminalOwesAnswers(bool) {}
 
 int terminalRows() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -247,12 +252,6 @@ int terminalColumns() {
     return columns > 0 ? columns : 0;
 }
 
-void terminalExit(int exitStatus) {
-    std::cout.flush();
-    if (state.inputIsConsole) settleTerminalReplies();
-    std::exit(exitStatus);
-}
-
-void terminalInputEnded() {
-    terminalExit(1);
+void terminalEnd(int exitStatus) {
+    std::exit(exitStatus);  // restoreAtExit puts the console back
 }

@@ -33,6 +33,21 @@ constexpr int ROBOT_PAUSE_MS = 1000;
 // What a person's turn ends in: a chosen square, or leaving the game.
 enum class TurnEnd { MOVE, QUIT };
 
+// A person's turn as the screen shows it: the status row under the board,
+// the disk to move, and the cursor's square, which the turn moves and ends on.
+struct TurnView {
+    int status;
+    char disk;
+    int row = 0;
+    int col = 0;
+};
+
+// A step of the cursor; none for a key that is no direction.
+struct CursorStep {
+    int rows = 0;
+    int cols = 0;
+};
+
 // False when the window is known and shorter than a board of side `size`
 // needs.
 bool boardFitsWindow(int size) {
@@ -77,35 +92,47 @@ void computerTurn(const Game& game, int status, int& row, int& col) {
     pauseMilliseconds(ROBOT_PAUSE_MS);
 }
 
-// Moves the cursor for a direction key (a prefixed code or W/A/S/D); false
-// for any other key.
-bool steerCursor(int key, bool prefixed, int& row, int& col, int size) {
-    int rowStep = 0;
-    int colStep = 0;
-    if (prefixed) {
-        if (key == KEY_UP) rowStep = -1;
-        if (key == KEY_DOWN) rowStep = 1;
-        if (key == KEY_LEFT) colStep = -1;
-        if (key == KEY_RIGHT) colStep = 1;
-    } else {
-        if (key == 'w' || key == 'W') rowStep = -1;
-        if (key == 's' || key == 'S') rowStep = 1;
-        if (key == 'a' || key == 'A') colStep = -1;
-        if (key == 'd' || key == 'D') colStep = 1;
+// The step of a cursor key, given its second code.
+CursorStep arrowStep(int code) {
+    switch (code) {
+        case KEY_UP: return {-1, 0};
+        case KEY_DOWN: return {1, 0};
+        case KEY_LEFT: return {0, -1};
+        case KEY_RIGHT: return {0, 1};
+        default: return {};
     }
-    if (rowStep == 0 && colStep == 0) return false;
-    moveCursor(row, col, rowStep, colStep, size);
+}
+
+// The step of W, A, S or D, either case.
+CursorStep letterStep(int key) {
+    switch (key) {
+        case 'w':
+        case 'W': return {-1, 0};
+        case 's':
+        case 'S': return {1, 0};
+        case 'a':
+        case 'A': return {0, -1};
+        case 'd':
+        case 'D': return {0, 1};
+        default: return {};
+    }
+}
+
+// Moves the cursor by `step`; false when it is no step.
+bool steerCursor(CursorStep step, TurnView& turn, int size) {
+    if (step.rows == 0 && step.cols == 0) return false;
+    moveCursor(turn.row, turn.col, step.rows, step.cols, size);
     return true;
 }
 
 // A person's turn as it stands: the board with the cursor and the turn line.
-void drawTurn(const Game& game, int status, char disk, int row, int col) {
+void drawTurn(const Game& game, const TurnView& turn) {
     const Player& p = game.player[game.currentPlayer];
-    drawPosition(game, row, col);
-    clearLinesBelow(status, 3);
-    moveToRow(status);
-    std::cout << printable(p.name) << TURN_TEXT << (disk == BLACK_DISK ? "Black " : "White ")
-              << (disk == BLACK_DISK ? BLACK_GLYPH : whiteDiskGlyph()) << "\n";
+    drawPosition(game, turn.row, turn.col);
+    clearLinesBelow(turn.status, 3);
+    moveToRow(turn.status);
+    std::cout << printable(p.name) << TURN_TEXT << (turn.disk == BLACK_DISK ? "Black " : "White ")
+              << (turn.disk == BLACK_DISK ? BLACK_GLYPH : whiteDiskGlyph()) << "\n";
 }
 
 // The two lines that tell a save could not be written, and why.
@@ -133,38 +160,40 @@ void saveAndTell(const Game& game, int status) {
 // "Invalid input" lines under the turn line are erased, so the status area is
 // as it was before Q. A redraw meanwhile shows the turn under the question, or
 // the notice when a resize has left the window too small for the board.
-bool askToQuit(const Game& game, int status, char disk, int row, int col) {
+bool askToQuit(const Game& game, const TurnView& turn) {
     const auto drawTurnNow = [&] {
-        if (!drawNoticeAtLineWait(boardNeeds(game))) drawTurn(game, status, disk, row, col);
+        if (!drawNoticeAtLineWait(boardNeeds(game))) drawTurn(game, turn);
     };
     if (askYesNo(QUIT_QUESTION, drawTurnNow)) {
-        if (askYesNo(SAVE_QUESTION, drawTurnNow)) saveAndTell(game, status);
+        if (askYesNo(SAVE_QUESTION, drawTurnNow)) saveAndTell(game, turn.status);
         return true;
     }
-    moveToRow(status + 1);
+    moveToRow(turn.status + 1);
     std::cout << ERASE_BELOW;
     return false;
 }
 
-TurnEnd personTurn(const Game& game, int status, char disk, int& row, int& col) {
-    row = 0;
-    col = 0;
+// The cursor starts in the top-left corner on every turn; the turn ends on
+// the square chosen.
+TurnEnd personTurn(const Game& game, TurnView& turn) {
+    turn.row = 0;
+    turn.col = 0;
     const auto drawTurnNow = [&] {
         tellIfBoardNoLongerFits(game);
-        drawTurn(game, status, disk, row, col);
+        drawTurn(game, turn);
     };
     for (;;) {
         drawTurnNow();
         const int key = readKey(drawTurnNow);
         if (isKeyPrefix(key)) {
-            steerCursor(readKey(drawTurnNow), true, row, col, game.size);
+            steerCursor(arrowStep(readKey(drawTurnNow)), turn, game.size);
             continue;
         }
-        if (steerCursor(key, false, row, col, game.size)) continue;
-        if (key == KEY_ENTER && isValidMove(game, row, col, disk)) return TurnEnd::MOVE;
-        if ((key == 'q' || key == 'Q') && askToQuit(game, status, disk, row, col)) {
-            return TurnEnd::QUIT;
+        if (steerCursor(letterStep(key), turn, game.size)) continue;
+        if (key == KEY_ENTER && isValidMove(game, turn.row, turn.col, turn.disk)) {
+            return TurnEnd::MOVE;
         }
+        if ((key == 'q' || key == 'Q') && askToQuit(game, turn)) return TurnEnd::QUIT;
     }
 }
 
@@ -272,8 +301,11 @@ void gameLoop(Game& game) {
         int col = 0;
         if (p.isBot) {
             computerTurn(game, status, row, col);
-        } else if (personTurn(game, status, disk, row, col) == TurnEnd::QUIT) {
-            return;
+        } else {
+            TurnView turn{status, disk};
+            if (personTurn(game, turn) == TurnEnd::QUIT) return;
+            row = turn.row;
+            col = turn.col;
         }
 
         applyMove(game, row, col, disk);

@@ -107,8 +107,9 @@ int lockFile(int fd, LockWait wait);
 void unlockFile(int fd);
 
 // Holds back the signals that end or stop the program (not those of a
-// crash) until the matching release, so that files being changed are left
-// whole; they act as soon as it comes. Calls nest.
+// crash) until the release, so that files being changed are left whole;
+// they act as soon as it comes. One hold at a time: the release puts back
+// the signal mask from before it.
 void holdEndingSignals();
 void releaseEndingSignals();
 

@@ -101,7 +101,6 @@ sigset_t endingSignals() {
     return set;
 }
 
-int holdDepth = 0;
 sigset_t maskBeforeHold;
 
 }  // namespace
@@ -299,13 +298,11 @@ void unlockFile(int fd) {
 }
 
 void holdEndingSignals() {
-    if (holdDepth++ > 0) return;
     const sigset_t held = endingSignals();
     sigprocmask(SIG_BLOCK, &held, &maskBeforeHold);
 }
 
 void releaseEndingSignals() {
-    if (holdDepth == 0 || --holdDepth > 0) return;
     sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 

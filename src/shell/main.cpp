@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "console/colour.h"
-#include "console/terminal.h"
+#include "console/console.h"
 #include "records/statistics.h"
 #include "shell/menu.h"
 
@@ -15,7 +15,7 @@ void seedRandom() {
 
 int main() {
     readColourSetting();  // before the terminal's start, which may ask for its background
-    terminalStart();
+    consoleStart();
     seedRandom();
     loadStatistics();
     showMenu();

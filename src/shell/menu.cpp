@@ -4,7 +4,6 @@
 
 #include "console/colour.h"
 #include "console/console.h"
-#include "console/terminal.h"
 #include "play/new_game.h"
 #include "play/resume.h"
 #include "records/history.h"
@@ -44,7 +43,7 @@ void drawEntry(int index, bool selected) {
     if (selected) {
         std::cout << colours.highlight << colours.selectedText;
     } else {
-        std::cout << colours.title;
+        std::cout << colours.entry;
     }
     std::cout << "  " << ENTRIES[index].label << "  " << RESET;
 }
@@ -88,7 +87,7 @@ void showMenuOptions() {
         const int key = readKey(drawNow);
         if (key == KEY_ENTER) {
             clearScreen();
-            if (ENTRIES[selected].action == nullptr) terminalExit(0);
+            if (ENTRIES[selected].action == nullptr) consoleExit(0);
             ENTRIES[selected].action();
             selected = 0;
             clearScreen();

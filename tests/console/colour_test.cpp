@@ -131,8 +131,10 @@ TEST(ColourSetting, TheBackgroundChoosesThePalette) {
         {"xterm", nullptr, "11;rgb:e/e/e", BLACK_BACKGROUND, true},
         {"xterm", nullptr, "11;rgb:eee/eee/eec", BLACK_BACKGROUND, true},
         {"xterm", nullptr, "11;rgb:2e2e/3434/3636", WHITE_BACKGROUND, false},
-        {"xterm", nullptr, "11;rgb:b9b9/b9b9/b9b9", WHITE_BACKGROUND, false},  // luminance 0.49
-        {"xterm", nullptr, "11;rgb:c0c0/c0c0/c0c0", BLACK_BACKGROUND, true},   // 0.53
+        // Light from where black and white text read alike, a luminance of 0.179.
+        {"xterm", nullptr, "11;rgb:7575/7575/7575", WHITE_BACKGROUND, false},  // 0.178
+        {"xterm", nullptr, "11;rgb:7676/7676/7676", BLACK_BACKGROUND, true},   // 0.181
+        {"xterm", nullptr, "11;rgb:9292/9292/9292", BLACK_BACKGROUND, true},   // mid grey
         {"xterm", "0;15", "11;rgb:0000/0000/0000", WHITE_BACKGROUND, true},
         {"xterm", "0;15", "11;rgb:ffff/ffff/ffff", BLACK_BACKGROUND, false},
         // Not a colour: nothing changes.
@@ -154,6 +156,77 @@ TEST(ColourSetting, TheBackgroundChoosesThePalette) {
         EXPECT_EQ(palette().highlight, c.highlight);
         EXPECT_EQ(changed, c.changed);
     }
+}
+
+// A terminal that gives no answer: the palette that reads on any background,
+// unless COLORFGBG named one or an answer came; an answer after it still
+// chooses. Never on the Linux console, and never a colour with NO_COLOR.
+TEST(ColourSetting, NoAnswerGetsThePaletteForAnyBackground) {
+    const std::string UNANSWERED = "\x1b[7m";  // the menu's choice in reverse video
+    const std::string WHITE_BACKGROUND = "\x1b[47m";
+    const std::string BLACK_BACKGROUND = "\x1b[40m";
+    struct Case {
+        const char* what;
+        const char* noColour;
+        const char* term;
+        const char* colourFgBg;
+        const char* answerBefore;  // null: none
+        bool changed;
+        const std::string& highlight;
+    };
+    const Case cases[] = {
+        {"no word at all", nullptr, "xterm", nullptr, nullptr, true, UNANSWERED},
+        {"COLORFGBG light", nullptr, "xterm", "0;15", nullptr, false, BLACK_BACKGROUND},
+        {"COLORFGBG dark", nullptr, "xterm", "15;0", nullptr, false, WHITE_BACKGROUND},
+        {"COLORFGBG names no colour", nullptr, "xterm", "0;default", nullptr, true, UNANSWERED},
+        {"answered dark", nullptr, "xterm", nullptr, "11;rgb:0/0/0", false, WHITE_BACKGROUND},
+        {"answered light", nullptr, "xterm", nullptr, "11;rgb:f/f/f", false, BLACK_BACKGROUND},
+        {"the Linux console", nullptr, "linux", nullptr, nullptr, false, WHITE_BACKGROUND},
+        {"NO_COLOR", "1", "xterm", nullptr, nullptr, false, REVERSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Environment environment(c.noColour, c.term, c.colourFgBg);
+        if (c.answerBefore != nullptr) takeBackgroundAnswer(c.answerBefore);
+        EXPECT_EQ(takeNoBackgroundAnswer(), c.changed);
+        EXPECT_EQ(palette().highlight, c.highlight);
+        EXPECT_FALSE(takeNoBackgroundAnswer()) << "told twice";
+    }
+    // An answer that comes after all chooses as ever.
+    Environment environment(nullptr, "xterm", nullptr);
+    takeNoBackgroundAnswer();
+    EXPECT_TRUE(takeBackgroundAnswer("11;rgb:0/0/0"));
+    EXPECT_EQ(std::string(palette().highlight), WHITE_BACKGROUND);
+}
+
+// With no answer the board has a colour of its own, sea green: every cell of
+// a square is on it but the cursor's two, and the frame's lines and labels
+// too, so what is on the board reads whatever the terminal's background.
+TEST(ColourSetting, WithNoAnswerTheBoardHasItsOwnBackground) {
+    Environment environment(nullptr, "xterm-256color", nullptr);
+    takeNoBackgroundAnswer();
+    const std::string BOARD = "\x1b[48;5;29m";
+    const std::string FRAME = "\x1b[38;5;16;48;5;29m";
+    ScriptedTerminal term;
+    drawBoard(opening(4, true), 1, 2);  // the cursor on the Black disk
+    const std::string board = term.takeOutput();
+    EXPECT_EQ(
+        board.rfind("\x1b[H" + FRAME + "   0   1   2   3   " + RESET + "\n" + FRAME + "  ┌───┬", 0),
+        0u);
+    const std::string row1 = FRAME + "1 │" + RESET + BOARD + " \x1b[38;5;226m*" + RESET + BOARD +
+                             " " + FRAME + "│" + RESET + BOARD + " \x1b[38;5;231m○" + RESET +
+                             BOARD + " " + FRAME + "│" + RESET + "\x1b[48;5;231m \x1b[38;5;16m●" +
+                             RESET + RESET + BOARD + " " + FRAME + "│" + RESET + BOARD + "   " +
+                             FRAME + "│\n" + RESET;
+    EXPECT_NE(board.find(row1), std::string::npos);
+    // The largest frame, 10 by 10 with every square styled, is drawn whole.
+    Game full = opening(10, true);
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) full.board[r][c] = (r + c) % 3 == 0 ? 'W' : 'B';
+    }
+    drawBoard(full, 9, 9);
+    const std::string largest = term.takeOutput();
+    EXPECT_EQ(largest.size() - largest.rfind("┘\n" + RESET), std::string("┘\n").size() + 4);
 }
 
 // The Linux console: the White disk in a glyph its fonts have, everywhere

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,13 @@ void drawNothing() {}
 // Ctrl-L, as the terminal sends it.
 constexpr int KEY_CTRL_L = 12;
 
-// What is still unread of the typed text.
-std::string unreadInput() {
-    return std::string(std::istreambuf_iterator<char>(std::cin.rdbuf()), {});
+// What is still unread of the typed text: what the last line read left in
+// the input stream, then the lines the terminal has not given yet.
+std::string unreadInput(const ScriptedTerminal& term) {
+    std::streambuf& input = *std::cin.rdbuf();
+    std::string held(static_cast<std::size_t>(input.in_avail()), '\0');
+    input.sgetn(held.data(), static_cast<std::streamsize>(held.size()));
+    return held + term.typedLeft();
 }
 
 // The erased rows stay in the output with the rest of the frame; the wait
@@ -78,7 +81,7 @@ TEST(Console, AskYesNoRepeatsUntilYOrN) {
             expected += "Invalid input. Please enter Y or N.\nSave? (Y/N): ";
         }
         EXPECT_EQ(term.output(), expected);
-        EXPECT_EQ(unreadInput(), c.rest);
+        EXPECT_EQ(unreadInput(term), c.rest);
     }
 }
 
@@ -97,6 +100,27 @@ TEST(Console, AskYesNoAtTheEndOfInputEnds) {
     }
 }
 
+// A resize during a Y/N question draws the screen again with every answer
+// refused so far under it and the question once more, where the person then
+// answers; a word read draws its screen alone.
+TEST(Console, ALineReadRedrawnShowsItsQuestionAndRefusals) {
+    const auto drawBoard = [] { std::cout << "board\n"; };
+    ScriptedTerminal term(24, 80);
+    term.type("x\n");
+    term.resizeAtLine(30, 100);
+    term.type("y\n");
+    EXPECT_TRUE(askYesNo("Save?", drawBoard));
+    const std::string asked = "Save? (Y/N): ";
+    const std::string refused = "Invalid input. Please enter Y or N.\n";
+    EXPECT_EQ(term.takeOutput(),
+              asked + refused + asked + CLEAR + "board\n" + asked + "\n" + refused + asked);
+    EXPECT_EQ(consoleRows(), 30);
+    term.resizeAtLine(24, 80);
+    term.type("Ann\n");
+    EXPECT_EQ(readWord(drawBoard), "Ann");
+    EXPECT_EQ(term.output(), CLEAR + "board\n");
+}
+
 TEST(Console, ReadWordTakesOneWordAndLeavesTheRest) {
     ScriptedTerminal term;
     term.type("  \n\t Ann Bob\nZo\xc3\xab \xff\xfe\n");
@@ -105,7 +129,7 @@ TEST(Console, ReadWordTakesOneWordAndLeavesTheRest) {
     EXPECT_EQ(readWord(drawNothing), "Zo\xc3\xab");
     // Bytes above 0x7F are text, not the end of the input.
     EXPECT_EQ(readWord(drawNothing), "\xff\xfe");
-    EXPECT_EQ(unreadInput(), "\n");
+    EXPECT_EQ(unreadInput(term), "\n");
 }
 
 TEST(Console, ReadWordBoundsAnOverlongWord) {
@@ -140,7 +164,7 @@ TEST(Console, ReadIntFallsBackAndRecovers) {
         ScriptedTerminal term;
         term.type(c.typed);
         for (int expected : c.values) EXPECT_EQ(readInt(-7, drawNothing), expected);
-        EXPECT_EQ(unreadInput(), c.rest);
+        EXPECT_EQ(unreadInput(term), c.rest);
     }
 }
 
@@ -166,13 +190,14 @@ TEST(Console, WaitForKeyTakesOneCodeOfAPair) {
 TEST(Console, KeyWaitsRedrawTheirScreenAndWaitOn) {
     const auto drawName = [](const char* name) { std::cout << name << "\n"; };
     ScriptedTerminal term;
-    term.keys({KEY_REDRAW, 'x', KEY_CTRL_L, KEY_REDRAW, KEY_PREFIX, KEY_REDRAW, KEY_LEFT, 'l'});
+    term.keys({KEY_REDRAW, 'x', KEY_CTRL_L, KEY_REDRAW, KEY_PREFIX, KEY_LEFT, KEY_REDRAW, 'l'});
     waitForKey([&] { drawName("waiting"); });
     EXPECT_EQ(readKey([&] { drawName("reading"); }), KEY_PREFIX);
     EXPECT_EQ(readKey([&] { drawName("second code"); }), KEY_LEFT);
+    EXPECT_EQ(readKey([&] { drawName("after it"); }), 'l');
     EXPECT_EQ(term.output(), CLEAR + "waiting\n" + CLEAR + "reading\n" + CLEAR + "reading\n" +
-                                 CLEAR + "second code\n");
-    EXPECT_EQ(term.keysLeft(), 1u);
+                                 CLEAR + "after it\n");
+    EXPECT_EQ(term.keysLeft(), 0u);
 }
 
 // A drawing that says its wait is over (a notice whose cause has gone) ends

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/input_source.h"
+
 namespace {
 
 // The codes of the key protocol, written out here so a wrong constant in the
@@ -114,21 +116,22 @@ ByteRead readScripted(char* into, int capacity, int waitMs) {
     return ByteRead::bytes(count);
 }
 
-// One decodeKey call on the bytes of `s`.
-DecodedKey decodeFrom(KeyDecoder& decoder, ByteScript& s, int waitMs = WAIT_FOREVER) {
+// One readDecodedKey call on the bytes of `s`.
+DecodedKey decodeFrom(KeyReader& reader, ByteScript& s, int waitMs = WAIT_FOREVER,
+                      std::string* keyBytes = nullptr) {
     playing = &s;
-    return decodeKey(decoder, readScripted, waitMs);
+    return readDecodedKey(reader, readScripted, waitMs, keyBytes);
 }
 
-// What decodeAll records for one decodeKey call.
-int recorded(const DecodedKey& found, const KeyDecoder& decoder,
-             std::vector<std::string>& replies) {
+// What decodeAll records for one readDecodedKey call.
+int recorded(const DecodedKey& found, const KeyReader& reader, std::vector<std::string>& replies) {
+    const KeyDecoder& decoder = reader.decoder;
     switch (found.what) {
         case Decoded::KEY: return found.code;
         case Decoded::REDRAW: return REDRAW_CODE;
         case Decoded::REPLY:
-            if (decoder.reply.kind == TerminalReply::ATTRIBUTES) return ATTRIBUTES;
-            replies.push_back(decoder.reply.text);
+            if (decoder.reply == ReplyKind::ATTRIBUTES) return ATTRIBUTES;
+            replies.emplace_back(decoder.replyText, static_cast<std::size_t>(decoder.replyLength));
             return BACKGROUND;
         default: return ENDED;
     }
@@ -138,13 +141,13 @@ int recorded(const DecodedKey& found, const KeyDecoder& decoder,
 // ends fails instead of hanging); the texts of the answers go to `replies`.
 std::vector<int> decodeAll(ByteScript s, std::vector<std::string>* replies = nullptr,
                            bool repliesDue = false) {
-    KeyDecoder decoder;
-    decoder.repliesDue = repliesDue;
-    decoder.replyWindowEnd = std::chrono::steady_clock::time_point::max();
+    KeyReader reader;
+    reader.repliesDue = repliesDue;
+    reader.replyWindowEnd = std::chrono::steady_clock::time_point::max();
     std::vector<int> codes;
     std::vector<std::string> texts;
     for (int i = 0; i < 64; ++i) {
-        codes.push_back(recorded(decodeFrom(decoder, s), decoder, texts));
+        codes.push_back(recorded(decodeFrom(reader, s), reader, texts));
         if (codes.back() == ENDED) break;
     }
     if (replies != nullptr) *replies = texts;
@@ -310,11 +313,11 @@ TEST(KeyDecoder, BytesAfterAKeyWaitForTheNextReadOrTheHandOff) {
                              HandOff{"\x1b[1\x1b[Ax", 2, "\x1b[Ax"}, HandOff{"\x1b[A", 2, ""}}) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
         ByteScript s = script({c.input});
-        KeyDecoder decoder;
-        for (int i = 0; i < c.keysDecoded; ++i) decodeFrom(decoder, s);
+        KeyReader reader;
+        for (int i = 0; i < c.keysDecoded; ++i) decodeFrom(reader, s);
         EXPECT_EQ(s.reads, 1);
-        EXPECT_EQ(takeUndecodedBytes(decoder), c.handedOff);
-        EXPECT_EQ(takeUndecodedBytes(decoder), "");
+        EXPECT_EQ(takeUndecodedBytes(reader), c.handedOff);
+        EXPECT_EQ(takeUndecodedBytes(reader), "");
     }
 }
 
@@ -339,27 +342,38 @@ TEST(KeyDecoder, WhileAnswersAreDueAnEscWaitsLonger) {
 // without answers due: answers that never come do not slow Esc down in play.
 TEST(KeyDecoder, PastTheAnswersWindowAnEscWaitsAsAlways) {
     ByteScript s = script({"\x1b", LAG, "]x"});
-    KeyDecoder decoder;
-    decoder.repliesDue = true;
-    decoder.replyWindowEnd = std::chrono::steady_clock::now() - std::chrono::milliseconds(1);
-    EXPECT_EQ(decodeFrom(decoder, s).code, ESCAPE);
-    EXPECT_TRUE(decoder.repliesDue);  // the wait before a line read still takes them out
+    KeyReader reader;
+    reader.repliesDue = true;
+    reader.replyWindowEnd = std::chrono::steady_clock::now() - std::chrono::milliseconds(1);
+    EXPECT_EQ(decodeFrom(reader, s).code, ESCAPE);
+    EXPECT_TRUE(reader.repliesDue);  // the wait before a line read still takes them out
 }
 
-// A key's bytes are told, so a key typed before a line read can go to it.
-TEST(KeyDecoder, TellsTheBytesOfTheLastKey) {
-    ByteScript s = script({"\x1b]11;rgb:0/0/0\x07\x1b[1;5Ax"});
-    KeyDecoder decoder;
-    EXPECT_EQ(decodeFrom(decoder, s).what, Decoded::REPLY);
-    EXPECT_EQ(decodeFrom(decoder, s).code, PREFIX);
-    EXPECT_EQ(decoder.keyBytes, "\x1b[1;5A");
-    EXPECT_EQ(decodeFrom(decoder, s).code, UP);
-    EXPECT_EQ(decodeFrom(decoder, s).code, 'x');
-    EXPECT_EQ(decoder.keyBytes, "x");
-    // A key that cuts an answer short has its own bytes, not the answer's.
-    ByteScript cut = script({"\x1b]11;rg\x1b[Aq"});
-    EXPECT_EQ(decodeFrom(decoder, cut).code, PREFIX);
-    EXPECT_EQ(decoder.keyBytes, "\x1b[A");
+// A key's bytes are told when asked for, so a key typed before a line read
+// can go to it whole: its second code is then not left to be read as a key.
+TEST(KeyDecoder, TellsTheBytesOfAKeyTakenWhole) {
+    ByteScript s = script({"\x1b]11;rgb:0/0/0\x07\x1b[1;5Ax\x1b", PAUSE, "y"});
+    KeyReader reader;
+    std::string bytes;
+    EXPECT_EQ(decodeFrom(reader, s, WAIT_FOREVER, &bytes).what, Decoded::REPLY);
+    EXPECT_EQ(decodeFrom(reader, s, WAIT_FOREVER, &bytes).code, PREFIX);
+    EXPECT_EQ(bytes, "\x1b[1;5A");
+    EXPECT_EQ(decodeFrom(reader, s, WAIT_FOREVER, &bytes).code, 'x');
+    EXPECT_EQ(bytes, "x");
+    EXPECT_EQ(decodeFrom(reader, s, WAIT_FOREVER, &bytes).code, ESCAPE);
+    EXPECT_EQ(bytes, "\x1b");
+    EXPECT_EQ(decodeFrom(reader, s, WAIT_FOREVER, &bytes).code, 'y');
+    // A key that cuts an answer short has its own bytes, not the answer's,
+    // and so has one that begins with the ESC that cut it.
+    for (const auto& [input, key] :
+         {std::pair<const char*, const char*>{"\x1b]11;rg\x1b[Aq", "\x1b[A"},
+          {"\x1b]11;rg\rq", "\r"},
+          {"\x1b[?6;\x1bOBq", "\x1bOB"}}) {
+        ByteScript cut = script({input});
+        EXPECT_EQ(decodeFrom(reader, cut, WAIT_FOREVER, &bytes).what, Decoded::KEY) << input;
+        EXPECT_EQ(bytes, key) << input;
+        EXPECT_EQ(decodeFrom(reader, cut, WAIT_FOREVER, &bytes).code, 'q') << input;
+    }
 }
 
 // A console's own key read gives a cursor key as its two codes: the prefix
@@ -367,12 +381,12 @@ TEST(KeyDecoder, TellsTheBytesOfTheLastKey) {
 // answer, taken out whole.
 TEST(KeyDecoder, FromAConsolesKeyReadAPrefixByteTakesItsCode) {
     ByteScript s = script({"\xe0H", "\x1b]11;rgb:0/0/0\x07", std::string(1, '\0') + "Ma"});
-    KeyDecoder decoder;
-    decoder.pairsFromSource = true;
+    KeyReader reader;
+    reader.decoder.pairsFromSource = true;
     std::vector<int> codes;
     std::vector<std::string> replies;
     for (int i = 0; i < 16 && (codes.empty() || codes.back() != ENDED); ++i) {
-        codes.push_back(recorded(decodeFrom(decoder, s), decoder, replies));
+        codes.push_back(recorded(decodeFrom(reader, s), reader, replies));
     }
     expectCodes(codes, {PREFIX, UP, BACKGROUND, 0, RIGHT, 'a'});
 }
@@ -380,11 +394,11 @@ TEST(KeyDecoder, FromAConsolesKeyReadAPrefixByteTakesItsCode) {
 TEST(KeyDecoder, StaysEndedAfterTheEnd) {
     for (const char* input : {"", "\x1b", "\x1b[1"}) {
         ByteScript s = script({input});
-        KeyDecoder decoder;
+        KeyReader reader;
         Decoded what = Decoded::KEY;
-        for (int i = 0; i < 8 && what != Decoded::ENDED; ++i) what = decodeFrom(decoder, s).what;
+        for (int i = 0; i < 8 && what != Decoded::ENDED; ++i) what = decodeFrom(reader, s).what;
         ASSERT_EQ(what, Decoded::ENDED) << input;
-        EXPECT_EQ(decodeFrom(decoder, s).what, Decoded::ENDED) << input;
+        EXPECT_EQ(decodeFrom(reader, s).what, Decoded::ENDED) << input;
     }
 }
 

@@ -18,7 +18,7 @@ TEST(E2ePipes, UpAndEnterExitWithStatusZero) {
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     const std::string start = CLEAR + "\x1b[?25l" + CLEAR;
     EXPECT_EQ(run.output.substr(0, start.size()), start);
-    const std::string exitSelected = "\x1b[17;3H\x1b[47m\x1b[30;1m  Exit  \x1b[0m";
+    const std::string exitSelected = "\x1b[17;3H" + SELECTED_COLOURS + "  Exit  \x1b[0m";
     ASSERT_GE(run.output.size(), exitSelected.size() + CLEAR.size());
     EXPECT_EQ(run.output.substr(run.output.size() - exitSelected.size() - CLEAR.size()),
               exitSelected + CLEAR);

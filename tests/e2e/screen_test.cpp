@@ -41,7 +41,7 @@ TEST_P(E2eScreen, TheMenuShowsItsChoiceInColour) {
     const ScreenCell chosen = screen.cell(11, 4);
     EXPECT_EQ(chosen.text, "N");
     EXPECT_EQ(chosen.background, WHITE);
-    EXPECT_EQ(chosen.foreground, BLACK);
+    EXPECT_EQ(chosen.foreground, INK_BLACK);
     EXPECT_TRUE(chosen.bold);
     const ScreenCell other = screen.cell(12, 4);
     EXPECT_EQ(other.foreground, TITLE_BLUE);

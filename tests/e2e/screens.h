@@ -20,7 +20,8 @@ inline void PrintTo(const WindowSize& size, std::ostream* out) {
 // Palette indexes of the colours the game writes.
 constexpr int WHITE = 7;
 constexpr int BLACK = 0;
-constexpr int TITLE_BLUE = 69;  // of the 256, as a dark terminal gets it
+constexpr int TITLE_BLUE = 75;  // of the 256, as a dark terminal gets it
+constexpr int INK_BLACK = 16;   // of the 256, which bold never brightens
 
 // `shown` padded with blank rows to a window of `rows`.
 std::vector<std::string> screenOf(std::vector<std::string> shown, int rows);

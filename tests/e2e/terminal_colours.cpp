@@ -22,6 +22,11 @@ constexpr Rgb SOLARIZED[16] = {0x073642, 0xDC322F, 0x859900, 0xB58900, 0x268BD2,
 constexpr Rgb VGA[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
                          0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
                          0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+// alacritty's default (its Tomorrow Night colours) and xterm.js's default
+// theme, whose sixteen are Tango's.
+constexpr Rgb ALACRITTY[16] = {0x1D1F21, 0xCC6666, 0xB5BD68, 0xF0C674, 0x81A2BE, 0xB294BB,
+                               0x8ABEB7, 0xC5C8C6, 0x666666, 0xD54E53, 0xB9CA4A, 0xE7C547,
+                               0x7AA6DA, 0xC397D8, 0x70C0B1, 0xEAEAEA};
 constexpr Rgb MACOS[16] = {0x000000, 0x990000, 0x00A600, 0x999900, 0x0000B2, 0xB200B2,
                            0x00A6B2, 0xBFBFBF, 0x666666, 0xE50000, 0x00D900, 0xE5E500,
                            0x0000FF, 0xE500E5, 0x00E5E5, 0xE5E5E5};
@@ -30,20 +35,33 @@ constexpr Rgb MACOS[16] = {0x000000, 0x990000, 0x00A600, 0x999900, 0x0000B2, 0xB
 
 // name, sixteen, foreground, background, bold bright, light, console
 const TerminalColours LIGHT_BOLD_BRIGHT = {
-    "light, bold bright", XTERM, 0x000000, 0xFFFFFF, true, true, false};
+    "xterm, black on white", XTERM, 0x000000, 0xFFFFFF, true, true, false};
 const TerminalColours DARK_BOLD_BRIGHT = {
-    "dark, bold bright", XTERM, 0xFFFFFF, 0x000000, true, false, false};
+    "xterm reversed", XTERM, 0xFFFFFF, 0x000000, true, false, false};
 const TerminalColours GREY_DARK = {
-    "grey dark, bold not bright", TANGO, 0xD3D7CF, 0x2E3436, false, false, false};
+    "GNOME Tango dark, bold not bright", TANGO, 0xD3D7CF, 0x2E3436, false, false, false};
 const TerminalColours GREY_LIGHT = {
-    "grey light, bold not bright", TANGO, 0x2E3436, 0xEEEEEC, false, true, false};
+    "GNOME Tango light, bold not bright", TANGO, 0x2E3436, 0xEEEEEC, false, true, false};
 const TerminalColours TEAL_DARK = {
-    "teal dark, bold not bright", SOLARIZED, 0x839496, 0x002B36, false, false, false};
+    "Solarized dark, bold not bright", SOLARIZED, 0x839496, 0x002B36, false, false, false};
 const TerminalColours CREAM_LIGHT = {
-    "cream light, bold not bright", SOLARIZED, 0x657B83, 0xFDF6E3, false, true, false};
-const TerminalColours CONSOLE = {"console", VGA, 0xAAAAAA, 0x000000, true, false, true};
+    "Solarized light, bold not bright", SOLARIZED, 0x657B83, 0xFDF6E3, false, true, false};
+const TerminalColours TEAL_DARK_BOLD_BRIGHT = {
+    "Solarized dark, bold bright", SOLARIZED, 0x839496, 0x002B36, true, false, false};
+const TerminalColours CREAM_LIGHT_BOLD_BRIGHT = {
+    "Solarized light, bold bright", SOLARIZED, 0x657B83, 0xFDF6E3, true, true, false};
+const TerminalColours ALACRITTY_DARK = {
+    "alacritty dark", ALACRITTY, 0xC5C8C6, 0x1D1F21, false, false, false};
+const TerminalColours ALACRITTY_WHITE = {
+    "alacritty on white", ALACRITTY, 0x000000, 0xFFFFFF, false, true, false};
+const TerminalColours XTERMJS_DARK = {"xterm.js dark", TANGO, 0xFFFFFF, 0x000000, true,
+                                      false,           false};
+const TerminalColours XTERMJS_WHITE = {
+    "xterm.js on white", TANGO, 0x000000, 0xFFFFFF, true, true, false};
+const TerminalColours CONSOLE = {"Linux console", VGA, 0xAAAAAA, 0x000000, true, false, true};
 const TerminalColours LIGHT_MUTED = {
-    "light, bold bright, muted", MACOS, 0x000000, 0xFFFFFF, true, true, false};
+    "macOS Terminal", MACOS, 0x000000, 0xFFFFFF, true, true, false};
+const TerminalColours MID_GREY = {"mid grey", XTERM, 0x000000, 0x929292, true, true, false};
 
 namespace {
 
@@ -93,12 +111,12 @@ double linear(Rgb channel) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
+}  // namespace
+
 double luminance(Rgb c) {
     return 0.2126 * linear((c >> 16) & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) +
            0.0722 * linear(c & 0xFF);
 }
-
-}  // namespace
 
 Rgb colourAbove15(const TerminalColours& terminal, int index, bool& bold) {
     if (!terminal.console) return xtermColour(index);

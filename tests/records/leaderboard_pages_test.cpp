@@ -145,7 +145,8 @@ TEST_F(LeaderboardPages, OnePageAnswersARedrawAndLeavesACursorKeysCode) {
     ASSERT_EQ(screens.size(), 2u);
     EXPECT_EQ(screens[1], screens[0]);
     EXPECT_EQ(ranksOn(screens[0]), range(1, 3));
-    EXPECT_EQ(term.keysLeft(), 1u);  // the second code waits for the next read
+    // The second code waits for the next read.
+    EXPECT_EQ(readKey([] {}), KEY_LEFT);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // What a finished game leaves in the files after a crash or a hand edit
 // came before it: a torn record cut back, a note kept, temporaries of dead
 // copies removed, a table too big to read left alone, the owner kept.
+#include "records/recording.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

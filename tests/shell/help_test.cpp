@@ -72,6 +72,7 @@ TEST(Help, KeysPageRedrawOrLeave) {
         const char* name;
         std::vector<int> keys;
         std::vector<int> pages;  // drawn, in order
+        ScriptedInput input = ScriptedInput::TERMINAL;
     };
     const Case cases[] = {
         {"right to the last page and past it",
@@ -82,11 +83,14 @@ TEST(Help, KeysPageRedrawOrLeave) {
         {"other keys redraw",
          join({{'x'}, upKey(), {KEY_PREFIX, KEY_UNMAPPED}, {KEY_ENTER}, {KEY_LEFT}, {'q'}}),
          {0, 0, 0, 0, 0, 0}},
-        {"a raw zero opens a pair too", join({{KEY_NULL_PREFIX, KEY_RIGHT}, {'q'}}), {0, 1}},
+        {"a console's zero opens a pair too",
+         join({{KEY_NULL_PREFIX, KEY_RIGHT}, {'q'}}),
+         {0, 1},
+         ScriptedInput::CONSOLE_CODES},
         {"a resize redraws the page", join({rightKey(), {KEY_REDRAW}, {'q'}}), {0, 1, 1}},
     };
     for (const Case& c : cases) {
-        ScriptedTerminal term;
+        ScriptedTerminal term(0, 0, c.input);
         term.keys(c.keys);
         term.keys({'x'});  // left for the menu
         showHelp();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
         const char* name;
         std::vector<int> keys;
         std::string redraw;
+        ScriptedInput input = ScriptedInput::TERMINAL;
     };
     const Case cases[] = {
         {"Up on New Game", upKey(), select(0, 5)},
@@ -81,7 +83,10 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
          select(0, 1) + select(1, 2) + select(2, 3) + select(3, 4) + select(4, 5) + select(5, 0)},
         {"w and W", {'w', 'W'}, select(0, 5) + select(5, 4)},
         {"s and S", {'s', 'S'}, select(0, 1) + select(1, 2)},
-        {"a raw zero opens a pair", {KEY_NULL_PREFIX, KEY_UP}, select(0, 5)},
+        {"a console's zero opens a pair",
+         {KEY_NULL_PREFIX, KEY_UP},
+         select(0, 5),
+         ScriptedInput::CONSOLE_CODES},
         {"x", {'x'}, ""},
         {"Left and Right", join({leftKey(), rightKey()}), ""},
         {"an unmapped pair", {KEY_PREFIX, KEY_UNMAPPED}, ""},
@@ -89,7 +94,7 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
         {"q, Esc, a and d", {'q', KEY_ESC, 'a', 'd'}, ""},
     };
     for (const Case& c : cases) {
-        ScriptedTerminal term;
+        ScriptedTerminal term(0, 0, c.input);
         term.keys(c.keys);
         EXPECT_EQ(runMenu(), -1) << c.name;
         EXPECT_EQ(term.output(), HIDE_CURSOR + menu() + c.redraw) << c.name;
@@ -97,8 +102,11 @@ TEST_F(Menu, KeysMoveTheSelectionWithWrapAndRedrawOnlyTwoEntries) {
         // the next key read, in one write; a key that changes nothing writes
         // nothing.
         EXPECT_EQ(term.waitsWithUnsentOutput(), 0) << c.name;
+        // One wait a key: a cursor key's second code comes with its prefix.
+        const auto presses = static_cast<std::size_t>(std::count_if(
+            c.keys.begin(), c.keys.end(), [](int code) { return !isKeyPrefix(code); }));
         const std::vector<int>& writes = term.writesBeforeWaits();
-        ASSERT_EQ(writes.size(), c.keys.size() + 1) << c.name;
+        ASSERT_EQ(writes.size(), presses + 1) << c.name;
         EXPECT_EQ(writes[0], 1) << c.name;
         for (std::size_t i = 1; i < writes.size(); ++i) EXPECT_LE(writes[i], 1) << c.name;
     }

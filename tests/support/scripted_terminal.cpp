@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "console/console.h"
 
@@ -24,17 +26,25 @@ struct WriteRecorder : std::stringbuf {
     bool allSent() const { return static_cast<std::size_t>(pptr() - pbase()) == sent; }
 };
 
-// A queued key code, or a window change to the size given.
-struct ScriptedKey {
-    int code;
-    int rows = 0;
-    int columns = 0;
-    bool resize = false;
+// Bytes that arrive together, or a window change to the size given.
+struct Burst {
+    std::string bytes;
+    bool waiting = false;  // already there when the program reads: a timed read gets it
+    bool redraw = false;   // the read reports a redraw
+    int rows = -1;         // of a redraw: the new size (-1: as it was)
+    int columns = -1;
 };
 
 struct Script {
-    std::deque<ScriptedKey> keys;
-    std::stringbuf typed;
+    ScriptedInput input = ScriptedInput::TERMINAL;
+    std::deque<Burst> bursts;
+    std::string typed;
+    std::size_t typedTaken = 0;  // bytes of the typed text given so far
+    // Window changes the line reads meet, each once the typed text before it
+    // is given (its `rows` and `columns`, and in `bytes` nothing).
+    std::deque<std::pair<std::size_t, Burst>> lineRedraws;
+    bool lineMode = false;
+    bool answersOwed = false;
     WriteRecorder written;
     std::vector<int> pauses;
     int waitsWithUnsentOutput = 0;
@@ -61,18 +71,19 @@ Script& live() {
 
 }  // namespace
 
-ScriptedTerminal::ScriptedTerminal(int rows, int columns) {
+ScriptedTerminal::ScriptedTerminal(int rows, int columns, ScriptedInput input) {
     if (script != nullptr) {
         ADD_FAILURE() << "a second ScriptedTerminal while one is already alive";
         throw std::logic_error("a ScriptedTerminal is already alive");
     }
     script = new Script;
+    script->input = input;
     script->rows = rows;
     script->columns = columns;
-    script->savedIn = std::cin.rdbuf(&script->typed);
+    script->savedIn = std::cin.rdbuf();
     script->savedOut = std::cout.rdbuf(&script->written);
-    std::cin.clear();
     std::cout.clear();
+    consoleStart();
 }
 
 ScriptedTerminal::~ScriptedTerminal() {
@@ -84,19 +95,70 @@ ScriptedTerminal::~ScriptedTerminal() {
     script = nullptr;
 }
 
+namespace {
+
+// The bytes a terminal sends for the key whose second code is `code`.
+std::string sequenceFor(int code) {
+    switch (code) {
+        case KEY_UP: return "\x1b[A";
+        case KEY_DOWN: return "\x1b[B";
+        case KEY_RIGHT: return "\x1b[C";
+        case KEY_LEFT: return "\x1b[D";
+        case KEY_HOME: return "\x1b[H";
+        case KEY_END: return "\x1b[F";
+        case KEY_PAGE_UP: return "\x1b[5~";
+        case KEY_PAGE_DOWN: return "\x1b[6~";
+        case KEY_INSERT: return "\x1b[2~";
+        case KEY_DELETE: return "\x1b[3~";
+        case KEY_UNMAPPED: return "\x1b[15~";  // F5
+        default:
+            ADD_FAILURE() << "no terminal sends a key with the second code " << code;
+            return "";
+    }
+}
+
+// The bytes of the key that starts at codes[at], and where the next begins.
+std::string keyBytes(const std::vector<int>& codes, std::size_t& at, bool consoleCodes) {
+    const int code = codes[at++];
+    if (!isKeyPrefix(code)) return std::string(1, static_cast<char>(code));
+    if (at == codes.size()) {
+        ADD_FAILURE() << "a prefix without its second code";
+        return "";
+    }
+    const int second = codes[at++];
+    if (consoleCodes) return {static_cast<char>(code), static_cast<char>(second)};
+    return sequenceFor(second);
+}
+
+}  // namespace
+
 void ScriptedTerminal::keys(const std::vector<int>& codes) {
-    for (int code : codes) script->keys.push_back({code});
+    for (std::size_t at = 0; at < codes.size();) {
+        if (codes[at] == KEY_REDRAW) {
+            ++at;
+            script->bursts.push_back({"", false, true});
+            continue;
+        }
+        const bool consoleCodes = script->input == ScriptedInput::CONSOLE_CODES;
+        script->bursts.push_back({keyBytes(codes, at, consoleCodes)});
+    }
+}
+
+void ScriptedTerminal::bytes(const std::string& waiting) {
+    script->bursts.push_back({waiting, true});
 }
 
 void ScriptedTerminal::resize(int rows, int columns) {
-    script->keys.push_back({KEY_REDRAW, rows, columns, true});
+    script->bursts.push_back({"", false, true, rows, columns});
+}
+
+void ScriptedTerminal::resizeAtLine(int rows, int columns) {
+    script->lineRedraws.push_back(
+        {script->typedTaken + script->typed.size(), {"", false, true, rows, columns}});
 }
 
 void ScriptedTerminal::type(const std::string& text) {
-    // Append behind whatever is still unread.
-    std::string rest(std::istreambuf_iterator<char>(&script->typed), {});
-    script->typed.str(rest + text);
-    std::cin.clear();
+    script->typed += text;
 }
 
 std::string ScriptedTerminal::output() const {
@@ -127,7 +189,15 @@ const std::vector<int>& ScriptedTerminal::pauses() const {
 }
 
 std::size_t ScriptedTerminal::keysLeft() const {
-    return script->keys.size();
+    return script->bursts.size();
+}
+
+std::string ScriptedTerminal::typedLeft() const {
+    return script->typed;
+}
+
+bool ScriptedTerminal::answersOwed() const {
+    return script->answersOwed;
 }
 
 std::vector<int> upKey() {
@@ -165,18 +235,63 @@ Script& waitBegins() {
 
 }  // namespace
 
-void terminalStart() {}
+TerminalStarted terminalStart() {
+    const ScriptedInput input = live().input;
+    return {input == ScriptedInput::CONSOLE_CODES ? TerminalInput::CONSOLE_CODES
+                                                  : TerminalInput::TERMINAL,
+            input == ScriptedInput::ANSWERING_TERMINAL};
+}
 
-int terminalReadKey() {
-    Script& s = waitBegins();
-    if (s.keys.empty()) throw ScriptEnded{-1};
-    const ScriptedKey key = s.keys.front();
-    s.keys.pop_front();
-    if (key.resize) {
-        s.rows = key.rows;
-        s.columns = key.columns;
+namespace {
+
+// Line mode gives one line a read, as a terminal's does, and the typed
+// text's last line without a line feed as if the person then ended the input;
+// a window change queued for the line reads comes first.
+ByteRead readTypedLine(Script& s, char* into, int capacity) {
+    if (!s.lineRedraws.empty() && s.lineRedraws.front().first <= s.typedTaken) {
+        s.rows = s.lineRedraws.front().second.rows;
+        s.columns = s.lineRedraws.front().second.columns;
+        s.lineRedraws.pop_front();
+        return ByteRead::none(ReadOutcome::REDRAW);
     }
-    return key.code;
+    if (s.typed.empty()) return ByteRead::none(ReadOutcome::ENDED);
+    const std::size_t lineEnd = s.typed.find('\n');
+    std::size_t count = lineEnd == std::string::npos ? s.typed.size() : lineEnd + 1;
+    count = std::min(count, static_cast<std::size_t>(capacity));
+    s.typed.copy(into, count);
+    s.typed.erase(0, count);
+    s.typedTaken += count;
+    return ByteRead::bytes(static_cast<int>(count));
+}
+
+// Key mode: a wait without end gets the next burst (and a script that has
+// none left ends there); a timed one only a burst that is already waiting.
+ByteRead readBurst(Script& s, char* into, int capacity, int waitMs) {
+    if (waitMs == WAIT_FOREVER) waitBegins();
+    if (s.bursts.empty()) {
+        if (waitMs == WAIT_FOREVER) throw ScriptEnded{-1};
+        return ByteRead::none(ReadOutcome::TIMED_OUT);
+    }
+    Burst& burst = s.bursts.front();
+    if (waitMs != WAIT_FOREVER && !burst.waiting) return ByteRead::none(ReadOutcome::TIMED_OUT);
+    if (burst.redraw) {
+        if (burst.rows >= 0) s.rows = burst.rows;
+        if (burst.columns >= 0) s.columns = burst.columns;
+        s.bursts.pop_front();
+        return ByteRead::none(ReadOutcome::REDRAW);
+    }
+    const std::size_t count = std::min(burst.bytes.size(), static_cast<std::size_t>(capacity));
+    burst.bytes.copy(into, count);
+    burst.bytes.erase(0, count);
+    if (burst.bytes.empty()) s.bursts.pop_front();
+    return ByteRead::bytes(static_cast<int>(count));
+}
+
+}  // namespace
+
+ByteRead terminalRead(char* into, int capacity, int waitMs) {
+    Script& s = live();
+    return s.lineMode ? readTypedLine(s, into, capacity) : readBurst(s, into, capacity, waitMs);
 }
 
 void terminalSleep(int milliseconds) {
@@ -184,10 +299,18 @@ void terminalSleep(int milliseconds) {
 }
 
 // A line read outside a script would read the test program's own input.
-void terminalBeginLine() {
-    waitBegins();
+// Key mode comes back from a destructor, which must not throw.
+void terminalLineMode(bool on) {
+    if (on) {
+        waitBegins().lineMode = true;
+    } else if (script != nullptr) {
+        script->lineMode = false;
+    }
 }
-void terminalEndLine() {}
+
+void terminalOwesAnswers(bool owed) {
+    if (script != nullptr) script->answersOwed = owed;
+}
 
 int terminalRows() {
     return live().rows;
@@ -197,10 +320,6 @@ int terminalColumns() {
     return live().columns;
 }
 
-void terminalExit(int exitStatus) {
+void terminalEnd(int exitStatus) {
     throw ScriptEnded{exitStatus};
-}
-
-void terminalInputEnded() {
-    throw ScriptEnded{-1};
 }
