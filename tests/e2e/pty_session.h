@@ -64,6 +64,9 @@ struct SessionOptions {
     // A signal the game is started with ignored, as nohup starts it with
     // SIGHUP; 0: none.
     int ignoredSignal = 0;
+    // A signal the game is started with blocked, as a parent's mask may
+    // leave it; 0: none.
+    int blockedSignal = 0;
     // A program (its full path, then its arguments) the game is started
     // under, as `strace -o trace` starts it; empty: the game itself.
     std::vector<std::string> runUnder{};
