@@ -55,7 +55,8 @@ void drawDifficultyChoice() {
     std::cout << "Choose difficulty level:\n"
               << "1. Easy\n"
               << "2. Normal\n"
-              << "3. Hard\n";
+              << "3. Hard\n"
+              << "4. Expert\n";
 }
 
 void drawHintsQuestion() {
@@ -123,6 +124,7 @@ int chooseBotDifficulty() {
         if (key == '1') return BOT_EASY;
         if (key == '2') return BOT_NORMAL;
         if (key == '3') return BOT_HARD;
+        if (key == '4') return BOT_EXPERT;
     }
 }
 

@@ -9,10 +9,6 @@
 
 namespace {
 
-// The saved file does not hold the computer's level; a resumed game against
-// the computer plays at Normal, the middle one.
-constexpr int RESUMED_BOT_DIFFICULTY = BOT_NORMAL;
-
 void drawLoadFailure() {
     std::cout << "No saved game found or save file is corrupted.\n";
 }
@@ -37,7 +33,6 @@ void loadGame() {
         waitForKey(drawLoadFailure);
         return;
     }
-    game.botDifficulty = RESUMED_BOT_DIFFICULTY;
     warnIfBoardDoesNotFit(game);
     clearScreen();
     drawLoaded(game);

@@ -1,5 +1,7 @@
 #include "play/turn_loop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ constexpr const char* SKIP_TEXT = " has no valid moves. Turn skipped.";
 constexpr const char* WINS_TEXT = " wins!";
 constexpr const char* QUIT_QUESTION = "Do you wanna quit the game?";
 constexpr const char* SAVE_QUESTION = "Do you wanna save the game?";
+
+// A computer turn shows "Robot is thinking..." this long, then its move as
+// long again.
+constexpr int ROBOT_PAUSE_MS = 1000;
 
 // What a person's turn ends in: a chosen square, or leaving the game.
 enum class TurnEnd { MOVE, QUIT };
@@ -67,12 +73,23 @@ void computerTurn(const Game& game, int status, int& row, int& col) {
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Robot is thinking...\n";
-    pauseMilliseconds(1000);
-    botMove(game, row, col);
+    if (game.botDifficulty == BOT_EXPERT) {
+        // The Expert thinks while the line is shown, and the pause takes
+        // what is left of its second, so the move comes on time.
+        std::cout.flush();
+        const auto shown = std::chrono::steady_clock::now();
+        botMove(game, row, col);
+        const auto thought = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - shown);
+        pauseMilliseconds(std::max(0, ROBOT_PAUSE_MS - static_cast<int>(thought.count())));
+    } else {
+        pauseMilliseconds(ROBOT_PAUSE_MS);
+        botMove(game, row, col);
+    }
     clearLinesBelow(status, 2);
     moveToRow(status);
     std::cout << "Robot moved at: " << row << ", " << col << "\n";
-    pauseMilliseconds(1000);
+    pauseMilliseconds(ROBOT_PAUSE_MS);
 }
 
 // The step of a cursor key, given its second code.

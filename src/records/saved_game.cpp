@@ -18,6 +18,10 @@ constexpr int LINE_FIELD = 32;
 // skipped; a longer rest is read as the next field.
 constexpr int SKIP_LIMIT = 1024;
 
+// The computer's level where the file holds none, as files written before the
+// level was saved do, or a value that is no level: the middle one.
+constexpr int32_t LEVEL_UNSAVED = BOT_NORMAL;
+
 char cellFrom(char c) {
     return (c == BLACK_DISK || c == WHITE_DISK) ? c : EMPTY_SQUARE;
 }
@@ -39,6 +43,7 @@ std::string saveCurrentGame(const Game& game) {
         out.write(game.board[r], game.size);
         out << '\n';
     }
+    if (game.player[0].isBot || game.player[1].isBot) out << game.botDifficulty << '\n';
     RecordsLock lock;
     takeRecordsLock(lock, LockPurpose::SAVING);
     std::string reason = lockRefusal(lock, SAVED_GAME_FILE);
@@ -75,5 +80,9 @@ bool loadSavedGame(Game& game) {
         in.getline(line, LINE_FIELD);  // past its end, and unread, the line is NULs
         for (int c = 0; c < game.size; ++c) game.board[r][c] = cellFrom(line[c]);
     }
+    int level = 0;
+    const bool levelRead = static_cast<bool>(in >> level);
+    game.botDifficulty =
+        levelRead && level >= BOT_EASY && level <= BOT_EXPERT ? level : LEVEL_UNSAVED;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "rules/expert.h"
 #include "rules/rules.h"
 
 const int32_t positionWeight[MAX_BOARD_SIZE][MAX_BOARD_SIZE] = {
@@ -19,6 +20,10 @@ const int32_t positionWeight[MAX_BOARD_SIZE][MAX_BOARD_SIZE] = {
 
 namespace {
 
+// The Expert thinks for at most 950 ms of the turn's one second, so the
+// move is shown on time on a slow machine too.
+constexpr SearchLimits EXPERT_LIMITS{0, 950};
+
 // Hard: twice the square's weight, less the weight of every square the
 // opponent could reply on. Replies are only tested, never played.
 int32_t replyPenaltyScore(const Game& after, int row, int col, char opp) {
@@ -34,6 +39,10 @@ int32_t replyPenaltyScore(const Game& after, int row, int col, char opp) {
 }  // namespace
 
 void botMove(const Game& game, int& row, int& col) {
+    if (game.botDifficulty == BOT_EXPERT) {
+        expertMove(game, EXPERT_LIMITS, row, col);
+        return;
+    }
     const char me = diskToMove(game);
     const char opp = opponentDisk(me);
     int32_t best = -100000;

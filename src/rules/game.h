@@ -16,6 +16,7 @@ constexpr char EMPTY_SQUARE = ' ';
 constexpr int32_t BOT_EASY = 1;
 constexpr int32_t BOT_NORMAL = 2;
 constexpr int32_t BOT_HARD = 3;
+constexpr int32_t BOT_EXPERT = 4;
 
 // One participant. Index 0 plays Black ("Player 1"), index 1 White ("Player 2").
 struct Player {
@@ -36,7 +37,7 @@ struct Game {
     Player player[2];
     int32_t currentPlayer;  // 0 or 1, index of the side to move
     bool hintsEnabled;
-    int32_t botDifficulty;  // BOT_EASY, BOT_NORMAL or BOT_HARD
+    int32_t botDifficulty;  // BOT_EASY, BOT_NORMAL, BOT_HARD or BOT_EXPERT
 };
 
 // The disk of the side to move.

@@ -141,6 +141,36 @@ TEST(E2eGame, ComputerAnswersAndKeysTypedWhileItThinksDoNotEcho) {
     EXPECT_FALSE(session.hasFile("game_history.txt"));
 }
 
+// Expert, the fourth level, thinks inside the turn's second: its move comes
+// one second after "Robot is thinking...", not a search's time later, and
+// it is a legal square.
+TEST(E2eGame, ExpertMovesOneSecondAfterItBeginsToThink) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    openNewGame(session);
+    session.send("1");
+    typeLine(session, "Enter your name: ", "Ann");
+    session.readUntil(onWire("3. Hard\n4. Expert\n"));
+    session.send("4");
+    typeLine(session, "Enter board size (even numbers from 4 to 10): ", "8");
+    session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
+    session.send("n");
+    session.readUntil(turnLine("Ann", 'B'));
+
+    session.send(placeAt(2, 3, 0));
+    session.readUntil(onWire("Robot is thinking...\n"));
+    const auto thinking = std::chrono::steady_clock::now();
+    session.readUntil("\x1b[20;0HRobot moved at: ");
+    const auto shown = std::chrono::steady_clock::now() - thinking;
+    const std::string square = session.readUntil("\r\n");
+    // After Black's (2,3), White may take (2,2), (2,4) or (4,2).
+    EXPECT_TRUE(square == "2, 2\r\n" || square == "2, 4\r\n" || square == "4, 2\r\n") << square;
+    EXPECT_GE(shown, std::chrono::milliseconds(900));
+    EXPECT_LT(shown, std::chrono::milliseconds(1600)) << "the pause did not count the search";
+    session.readUntil(turnLine("Ann", 'B'));
+    quitGame(session, false);
+}
+
 // A NUL (Ctrl-Space) arriving together with Q is an answer like any other,
 // not the end of the input. Answered No, the questions and the "Invalid
 // input" line are erased from the row under the turn line down, and the game

@@ -236,6 +236,24 @@ TEST(E2eRecords, AGameInAFolderOfLinksWaitsForTheFolderTheyLeadTo) {
     leaveResult(session);
 }
 
+// Started with SIGALRM blocked (a parent's mask), the game still cuts its
+// wait for the lock after a second and says why nothing happens.
+TEST(E2eRecords, AnInheritedMaskDoesNotHideTheWaitingLine) {
+    SessionOptions options;
+    options.blockedSignal = SIGALRM;
+    PtySession session(30, 80, options);
+    session.readUntil(menuDrawn());
+    const int folder = openFolder(session);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    playQuickGame(session, "Ann", "Bob");
+    session.readUntil(WAITING_TO_RECORD);
+    flock(folder, LOCK_UN);
+    close(folder);
+    session.readUntil(RECORDED_PROMPT);
+    leaveResult(session);
+}
+
 // Where the folder cannot be locked (a file system without flock for
 // folders), the log's lock stands in: the game waits for another window that
 // holds it, as it would for the folder's.

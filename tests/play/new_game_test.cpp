@@ -20,12 +20,13 @@ const std::string MODES =
     "1. Single Player\n2. Two Player\n3. Back\n";
 const std::string SIZE_PROMPT = "Enter board size (even numbers from 4 to 10): ";
 const std::string HINTS_PROMPT = "Do you want to Enable the move hints? (Y/N)\n";
-const std::string LEVELS = "Choose difficulty level:\n1. Easy\n2. Normal\n3. Hard\n";
+const std::string LEVELS = "Choose difficulty level:\n1. Easy\n2. Normal\n3. Hard\n4. Expert\n";
 const std::string QUIT_AND_SAVE = "Y\nY\n";
 
 // The saved file of an opening position that nobody has moved in yet.
+// The saved opening; a game against the computer ends in its level.
 std::string savedOpening(int size, bool hints, const std::string& black, bool blackIsBot,
-                         const std::string& white, bool whiteIsBot) {
+                         const std::string& white, bool whiteIsBot, int level = 0) {
     std::string text = std::to_string(size) + "\n" + (hints ? "1" : "0") + "\n0\n" + black + "\n" +
                        (blackIsBot ? "1" : "0") + "\n" + white + "\n" + (whiteIsBot ? "1" : "0") +
                        "\n";
@@ -36,6 +37,7 @@ std::string savedOpening(int size, bool hints, const std::string& black, bool bl
         if (r == m) row[m - 1] = 'B', row[m] = 'W';
         text += row + "\n";
     }
+    if (level != 0) text += std::to_string(level) + "\n";
     return text;
 }
 
@@ -92,7 +94,7 @@ TEST_F(NewGame, TwoPlayerScreensThenTheOpeningBoard) {
 TEST_F(NewGame, SinglePlayerPairsTheNameWithTheComputer) {
     ScriptedTerminal term;
     // 'x' at the level is ignored without a redraw; at the hints it asks again.
-    term.keys({'1', 'x', '4', '3', 'x', 'Y', 'q'});
+    term.keys({'1', 'x', '5', '3', 'x', 'Y', 'q'});
     term.type("Ann\n6\n" + QUIT_AND_SAVE);
     newGame();
 
@@ -104,7 +106,19 @@ TEST_F(NewGame, SinglePlayerPairsTheNameWithTheComputer) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].cells[1], "  *   ");  // hints on, for Black
     EXPECT_EQ(plain(seen[1].after).rfind("Ann's turn: Black ●\n", 0), 0u);
-    EXPECT_EQ(readFile("saved_game.txt"), savedOpening(6, true, "Ann", false, "BOT", true));
+    EXPECT_EQ(readFile("saved_game.txt"),
+              savedOpening(6, true, "Ann", false, "BOT", true, BOT_HARD));
+}
+
+// The fourth level, chosen with '4', is kept in the saved game.
+TEST_F(NewGame, FourChoosesExpert) {
+    ScriptedTerminal term;
+    term.keys({'1', '4', 'n', 'q'});
+    term.type("Ann\n4\n" + QUIT_AND_SAVE);
+    newGame();
+    EXPECT_NE(term.output().find(LEVELS), std::string::npos);
+    EXPECT_EQ(readFile("saved_game.txt"),
+              savedOpening(4, false, "Ann", false, "BOT", true, BOT_EXPERT));
 }
 
 TEST_F(NewGame, ShortTerminalIsNamedBeforeTheBoardAndWaitsForAKey) {
@@ -178,7 +192,8 @@ TEST_F(NewGame, RestOfTheNameLineIsTheNextEntry) {
     newGame();
 
     EXPECT_EQ(occurrences(beforeBoard(term.output()), SIZE_PROMPT + "Invalid board size.\n"), 1);
-    EXPECT_EQ(readFile("saved_game.txt"), savedOpening(4, false, "Ann", false, "BOT", true));
+    EXPECT_EQ(readFile("saved_game.txt"),
+              savedOpening(4, false, "Ann", false, "BOT", true, BOT_NORMAL));
 }
 
 TEST_F(NewGame, LongNameKeepsItsFirst31Bytes) {

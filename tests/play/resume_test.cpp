@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -95,23 +96,30 @@ TEST_F(Resume, ComputerFlagOnBlackStartsWithAComputerTurn) {
     EXPECT_EQ(term.pauses(), (std::vector<int>{1000, 1000}));
 }
 
-// The saved file holds no level: a resumed game against the computer plays
-// at Normal, which here takes (2, 0), where Hard would take (2, 3), a level
-// that scores nothing the first legal square, (0, 1), and Easy, its coin
-// tosses fixed by the seed, another.
-TEST_F(Resume, TheComputerPlaysAtNormal) {
-    writeFile("saved_game.txt", "4\n0\n0\nBOT\n1\nAnn\n0\n  B \n WBW\n BW \n  BW\n");
-    ScriptedTerminal term;
-    term.keys({'x', 'q'});
-    term.type("Y\nN\n");
-    std::srand(1);
-    loadGame();
+// A resumed game against the computer plays at the level its file holds,
+// and at Normal when it holds none. Here Normal takes (2, 0), Hard (2, 3),
+// a level that scores nothing the first legal square, (0, 1), and Easy, its
+// coin tosses fixed by the seed, another.
+TEST_F(Resume, TheComputerPlaysAtTheSavedLevelOrNormal) {
+    const std::string game = "4\n0\n0\nBOT\n1\nAnn\n0\n  B \n WBW\n BW \n  BW\n";
+    for (const auto& [level, square] :
+         {std::pair<std::string, std::string>{"", "2, 0"}, {"3\n", "2, 3"}, {"7\n", "2, 0"}}) {
+        SCOPED_TRACE(level);
+        writeFile("saved_game.txt", game + level);
+        ScriptedTerminal term;
+        term.keys({'x', 'q'});
+        term.type("Y\nN\n");
+        std::srand(1);
+        loadGame();
 
-    const std::vector<Frame> seen = frames(term.output());
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(plain(seen[1].after).rfind("Robot is thinking...\nRobot moved at: 2, 0\n", 0), 0u)
-        << plain(seen[1].after);
-    EXPECT_EQ(plain(seen[2].after).rfind("Ann's turn: White ○\n", 0), 0u);
+        const std::vector<Frame> seen = frames(term.output());
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(
+            plain(seen[1].after).rfind("Robot is thinking...\nRobot moved at: " + square + "\n", 0),
+            0u)
+            << plain(seen[1].after);
+        EXPECT_EQ(plain(seen[2].after).rfind("Ann's turn: White ○\n", 0), 0u);
+    }
 }
 
 TEST_F(Resume, ShortTerminalIsNamedBeforeTheSavedBoard) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -261,6 +263,39 @@ TEST_F(TurnLoop, ComputerAnnouncesItsSquareOverTheBoardBeforeIt) {
     EXPECT_EQ(seen[1].after, statusAt(12, 2) + "Ann has no valid moves. Turn skipped.\n");
     // The computer is not a person with a record; the person's loss counts.
     EXPECT_EQ(readFile("stats.txt"), "Ann 0 0 1 0 1\n");
+}
+
+// At Expert the computer thinks while "Robot is thinking..." is shown, for
+// most of the second, and the pause after it takes only what is left, so
+// the move still comes a second after the line: here a middle game, where
+// the search runs to its time limit.
+TEST_F(TurnLoop, ExpertThinksInsideTheSecondBeforeItsMove) {
+    ScriptedTerminal term;
+    Game game = position({"        ", "        ", "  WBB   ", "  BWBW  ", "  BWWB  ", "   BW   ",
+                          "        ", "        "},
+                         person("Ann"), computer(), 1);
+    game.botDifficulty = BOT_EXPERT;
+    const Game before = game;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(gameLoop(game), ScriptEnded);  // the script ends at Ann's turn
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+
+    const std::string status = plain(frames(term.output()).at(0).after);
+    int row = -1;
+    int col = -1;
+    ASSERT_EQ(
+        std::sscanf(status.c_str(), "Robot is thinking...\nRobot moved at: %d, %d", &row, &col), 2)
+        << status;
+    EXPECT_TRUE(isValidMove(before, row, col, WHITE_DISK)) << row << ", " << col;
+    // The line was out before the search began, and the pause is what the
+    // search left of 1000 ms.
+    ASSERT_EQ(term.pauses().size(), 2u);
+    EXPECT_EQ(term.waitsWithUnsentOutput(), 0);
+    EXPECT_LE(term.pauses()[0], 100) << "the search took most of the second";
+    EXPECT_GE(term.pauses()[0] + took, 1000);
+    EXPECT_EQ(term.pauses()[1], 1000);
 }
 
 TEST_F(TurnLoop, FillingTheLastSquareEndsTheGameAtOnce) {

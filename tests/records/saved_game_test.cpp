@@ -48,17 +48,19 @@ TEST(SavedGame, SaveThenLoadGivesBackEveryField) {
         bool hints;
         bool bot0;
         bool bot1;
+        int level;
     };
     const Case cases[] = {
-        {4, 0, true, false, false},
-        {6, 1, false, true, false},
-        {8, 0, false, false, true},
-        {10, 1, true, true, true},
+        {4, 0, true, false, false, 0},
+        {6, 1, false, true, false, BOT_EASY},
+        {8, 0, false, false, true, BOT_EXPERT},
+        {10, 1, true, true, true, BOT_HARD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         TempDir dir;
-        const Game saved = patterned(c.size, c.toMove, c.hints, c.bot0, c.bot1);
+        Game saved = patterned(c.size, c.toMove, c.hints, c.bot0, c.bot1);
+        saved.botDifficulty = c.level;
         saveCurrentGame(saved);
 
         Game loaded;
@@ -72,6 +74,49 @@ TEST(SavedGame, SaveThenLoadGivesBackEveryField) {
             EXPECT_EQ(loaded.player[i].isBot, saved.player[i].isBot) << i;
         }
         EXPECT_EQ(rowsOf(loaded), rowsOf(saved));
+        // Without a computer no level is written, and the default is read.
+        EXPECT_EQ(loaded.botDifficulty, c.level != 0 ? c.level : BOT_NORMAL);
+    }
+}
+
+// After the board, a game against the computer holds its level; a file
+// without one, with a value that is no level, or whose reads failed earlier
+// resumes at Normal. The line is read as a number, like the flags.
+TEST(SavedGame, KeepsTheComputersLevel) {
+    const std::string head = "4\n1\n0\nAnn\n0\nBOT\n1\n";
+    const std::string board = "    \n WB \n BW \n    \n";
+    Game game{};
+    initializeGame(game, GameConfig{4, true}, person("Ann"), computer());
+    game.botDifficulty = BOT_EXPERT;
+    {
+        TempDir dir;
+        saveCurrentGame(game);
+        EXPECT_EQ(readFile(SAVED_GAME_FILE), head + board + "4\n");
+    }
+    struct Case {
+        std::string file;
+        int level;
+    };
+    const Case cases[] = {
+        {head + board + "4\n", BOT_EXPERT},
+        {head + board + "1", BOT_EASY},
+        {head + board + "  3 trailing\n", BOT_HARD},
+        {head + board, BOT_NORMAL},
+        {head + board + "0\n", BOT_NORMAL},
+        {head + board + "5\n", BOT_NORMAL},
+        {head + board + "-1\n", BOT_NORMAL},
+        {head + board + "x\n", BOT_NORMAL},
+        {head + board + "99999999999\n", BOT_NORMAL},
+        {head + "    \n WB \n BW \n4\n", BOT_NORMAL},  // a row short: the "4" is the last row
+        {"4\n1\n0\n" + std::string(40, 'a') + "\n0\nBOT\n1\n" + board + "4\n", BOT_NORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        writeFile(SAVED_GAME_FILE, c.file);
+        Game loaded{};
+        ASSERT_TRUE(loadSavedGame(loaded));
+        EXPECT_EQ(loaded.botDifficulty, c.level);
     }
 }
 

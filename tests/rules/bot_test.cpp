@@ -121,7 +121,7 @@ TEST(Bot, ChoosesByLevel) {
         {"4x4 Hard", againstComputer(4, BOT_HARD), {2, 3}},
         // Any other level scores every square 0: the first legal square.
         {"4x4 level 0", againstComputer(4, 0), {0, 1}},
-        {"4x4 level 4", againstComputer(4, 4), {0, 1}},
+        {"4x4 level 5", againstComputer(4, 5), {0, 1}},
         {"4x4 level -1", againstComputer(4, -1), {0, 1}},
         {"8x8 Black level 7", againstComputer(8, 7), {2, 3}},
     };
@@ -165,7 +165,8 @@ TEST(Bot, ChoosesTheFirstBestScoreThroughWholeGames) {
 }
 
 TEST(Bot, LeavesTheGameUnchanged) {
-    for (int level : {-1, 0, 1, 2, 3, 4}) {
+    // Expert, which searches for most of a second, is checked in its own tests.
+    for (int level : {-1, 0, 1, 2, 3, 5}) {
         for (Game game :
              {afterBlackOpened(level), againstComputer(4, level), againstComputer(10, level)}) {
             unsigned char before[sizeof(Game)];
@@ -183,7 +184,7 @@ TEST(Bot, LeavesTheGameUnchanged) {
 TEST(Bot, OtherLevelsDrawNothing) {
     std::srand(11);
     const int first = std::rand();
-    for (int level : {-1, 0, 2, 3, 4}) {
+    for (int level : {-1, 0, 2, 3, 5}) {
         std::srand(11);
         choice(againstComputer(6, level));
         EXPECT_EQ(std::rand(), first) << "level " << level;
@@ -195,7 +196,7 @@ TEST(Bot, NoLegalSquareGivesTheCorner) {
     Game full = position({"BBBB", "BBBB", "BBBB", "BBB "}, person("Ann"), computer());
     for (int toMove : {0, 1}) {
         full.currentPlayer = toMove;
-        for (int level : {0, 1, 2, 3}) {
+        for (int level : {0, 1, 2, 3, BOT_EXPERT}) {
             full.botDifficulty = level;
             EXPECT_EQ(choice(full), Square(0, 0)) << "level " << level << " side " << toMove;
         }
