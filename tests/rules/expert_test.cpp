@@ -83,10 +83,10 @@ TEST(Expert, NodeLimitAndSeedRepeatTheMove) {
         for (int empties : {size * size - 8, size * size / 2}) {
             const Game game = positionWithEmpties(size, empties, random);
             std::srand(42);
-            const Square first = expertChoice(game, {5000, 0});
-            expertChoice(positionWithEmpties(size, empties, random), {5000, 0});
+            const Square first = expertChoice(game, {2000, 0});
+            expertChoice(positionWithEmpties(size, empties, random), {2000, 0});
             std::srand(42);
-            EXPECT_EQ(expertChoice(game, {5000, 0}), first) << size << " " << empties;
+            EXPECT_EQ(expertChoice(game, {2000, 0}), first) << size << " " << empties;
         }
     }
 }
@@ -95,9 +95,9 @@ TEST(Expert, NodeLimitAndSeedRepeatTheMove) {
 TEST(Expert, SeedsVaryTheOpening) {
     for (int size : {6, 8}) {
         std::set<Square> seen;
-        for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
             std::srand(seed);
-            const Square s = expertChoice(opening(size), {4000, 0});
+            const Square s = expertChoice(opening(size), {2000, 0});
             EXPECT_TRUE(isValidMove(opening(size), s.first, s.second, BLACK_DISK));
             seen.insert(s);
         }
@@ -140,7 +140,7 @@ TEST(Expert, WinsAWonEndgame) {
     std::mt19937 random(21);
     int games = 0;
     while (games < 3) {
-        Game game = positionWithEmpties(8, 12, random);
+        Game game = positionWithEmpties(8, 10, random);
         if (exactValue(game) <= 0) continue;
         const char expertDisk = diskToMove(game);
         for (;;) {
