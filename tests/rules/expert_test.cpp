@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "rules/bot.h"
+#include "rules/position.h"
 #include "rules/rules.h"
+#include "rules/search.h"
 #include "support/board_fixture.h"
 #include "support/reference_players.h"
 
@@ -89,6 +91,16 @@ TEST(Expert, NodeLimitAndSeedRepeatTheMove) {
             EXPECT_EQ(expertChoice(game, {2000, 0}), first) << size << " " << empties;
         }
     }
+    // A whole search, its every position counted, is the same again after
+    // another: nothing stored before counts.
+    const Game end = positionWithEmpties(8, 14, random);
+    const BoardGeometry& g = geometryFor(8);
+    const SearchResult once = searchPosition(positionOf(end), g, {0, 0}, 0);
+    searchPosition(positionOf(positionWithEmpties(8, 14, random)), g, {0, 0}, 0);
+    const SearchResult again = searchPosition(positionOf(end), g, {0, 0}, 0);
+    EXPECT_TRUE(once.exact);
+    EXPECT_EQ(again.nodes, once.nodes);
+    EXPECT_EQ(again.candidates[0].square, once.candidates[0].square);
 }
 
 // The opening's four moves are worth the same, so the seed picks among them.
