@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 
@@ -176,6 +177,9 @@ struct InputState {
     // Typed after a line that a line read took whole: the key reads' first
     // bytes, ahead of the terminal's.
     std::string keysAhead;
+    // While the background question waits for its answer: when the terminal
+    // will have given none, if its attributes answer has not come by then.
+    std::optional<std::chrono::steady_clock::time_point> noAnswerAfter;
 };
 
 InputState input;
@@ -220,13 +224,26 @@ ByteSource keySource() {
 
 // ---- The terminal's answers -----------------------------------------------------
 
+// The terminal has given no background answer: its attributes answer came
+// without one before it, or the time for one is up. True when the palette
+// changed.
+bool takeNoAnswer() {
+    if (!input.noAnswerAfter) return false;
+    input.noAnswerAfter.reset();
+    return takeNoBackgroundAnswer();
+}
+
+bool noAnswerTimeIsUp() {
+    return input.noAnswerAfter && std::chrono::steady_clock::now() >= *input.noAnswerAfter;
+}
+
 // Acts on the answer the decoder has taken in: true when the screen that
 // waits must be drawn again in the palette it changed to.
 bool takeReply() {
     const KeyDecoder& decoder = input.reader.decoder;
     if (decoder.reply == ReplyKind::ATTRIBUTES) {
         setRepliesDue(false);  // the last answer: nothing more is due
-        return false;
+        return takeNoAnswer();
     }
     return decoder.reply == ReplyKind::TEXT &&
            takeBackgroundAnswer(
@@ -315,6 +332,7 @@ void startInput(TerminalInput kind) {
     std::cin.rdbuf(&input.stream);
     std::cin.clear();
     setRepliesDue(false);
+    input.noAnswerAfter.reset();
 }
 
 void askTerminalBackground() {
@@ -323,6 +341,8 @@ void askTerminalBackground() {
     setRepliesDue(true);
     input.reader.replyWindowEnd =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WINDOW_MS);
+    // A console's own key read (Windows) keeps the palette it has always had.
+    if (keysFromTerminal()) input.noAnswerAfter = input.reader.replyWindowEnd;
 }
 
 void settleTerminalReplies() {
@@ -330,12 +350,32 @@ void settleTerminalReplies() {
     awaitReplies(typed);
 }
 
+void discardTypedKeys() {
+    if (input.kind == TerminalInput::STREAM || inReply(input.reader.decoder)) return;
+    takeUndecodedBytes(input.reader);
+    input.reader.pendingCode.reset();
+    const bool pairs = input.reader.decoder.pairsFromSource;
+    input.reader.decoder = KeyDecoder{};
+    input.reader.decoder.pairsFromSource = pairs;
+    input.keysAhead.clear();
+    terminalDiscardTyped();
+}
+
 int readInputKey() {
     for (;;) {
+        // A terminal that has let the time for an answer pass without one is
+        // drawn again in the palette for any background, at the key wait that
+        // follows, once a key's second code is delivered (the wait itself is
+        // never cut short for it, so a resize is drawn at once).
+        if (!input.reader.pendingCode && noAnswerTimeIsUp() && takeNoAnswer()) {
+            return KEY_REDRAW;
+        }
         const DecodedKey found = readDecodedKey(input.reader, keySource());
         switch (found.what) {
             case Decoded::KEY: return found.code;
-            case Decoded::REDRAW: return KEY_REDRAW;
+            case Decoded::REDRAW:
+                if (noAnswerTimeIsUp()) takeNoAnswer();  // drawn in it at once
+                return KEY_REDRAW;
             case Decoded::REPLY:
                 if (takeReply()) return KEY_REDRAW;  // drawn again, as after a resize
                 break;

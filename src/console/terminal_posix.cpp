@@ -22,6 +22,8 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <new>
+#include <streambuf>
 #include <thread>
 
 #include "console/control_sequences.h"
@@ -40,6 +42,12 @@ struct TerminalState {
     volatile std::sig_atomic_t lineMode = 0;
     volatile std::sig_atomic_t answersOwed = 0;  // told by the input above the seam
     volatile std::sig_atomic_t onAlternateScreen = 0;
+    // Set by a continue in the foreground: the next write puts the hidden
+    // cursor and the alternate screen back first (ScreenOutput).
+    volatile std::sig_atomic_t screenToPutBack = 0;
+    // Set once the terminal is being given back for good: nothing takes it
+    // again, not even a continue that comes now.
+    volatile std::sig_atomic_t leaving = 0;
     int redrawPipe[2] = {-1, -1};  // written by the signal handlers
     // Set with each byte written to the pipe, so a read need not poll the
     // pipe a second time to learn of a signal that came with the input.
@@ -123,24 +131,39 @@ void restartStoppedOutput() {
     tcflow(OUTPUT_FD, TCOON);
 }
 
-void restoreTerminal() {
-    if (state.haveOriginal) tcsetattr(INPUT_FD, TCSANOW, &state.original);
-    writeRaw(SHOW_CURSOR);
-    if (state.onAlternateScreen != 0) writeRaw(LEAVE_ALTERNATE_SCREEN);
-    state.onAlternateScreen = 0;
-}
-
-void restoreAtExit() {
-    std::fflush(stdout);
-    restoreTerminal();
-}
-
 // Whether this process group owns the terminal. A program continued in the
 // background must leave the terminal alone: changing its modes from there
 // would stop it again with SIGTTOU.
 bool inForeground() {
     const int fd = state.inputIsTerminal ? INPUT_FD : OUTPUT_FD;
     return tcgetpgrp(fd) == getpgrp();
+}
+
+// In the background the terminal is the shell's (it set its own modes when
+// it took the terminal back), so there is nothing to give back.
+void restoreTerminal() {
+    if (!inForeground()) return;
+    if (state.haveOriginal) tcsetattr(INPUT_FD, TCSANOW, &state.original);
+    writeRaw(SHOW_CURSOR);
+    if (state.onAlternateScreen != 0) writeRaw(LEAVE_ALTERNATE_SCREEN);
+    state.onAlternateScreen = 0;
+}
+
+// The signals that would take the terminal again (a continue, a stop and its
+// continue, a resize's redraw), held back while it is given back for good.
+sigset_t takingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGCONT, SIGTSTP, SIGWINCH}) sigaddset(&set, signal);
+    return set;
+}
+
+void restoreAtExit() {
+    const sigset_t taking = takingSignals();
+    sigprocmask(SIG_BLOCK, &taking, nullptr);
+    state.leaving = 1;
+    std::cout.flush();
+    restoreTerminal();
 }
 
 void askForRedraw() {
@@ -150,6 +173,55 @@ void askForRedraw() {
     state.redrawPending = 1;
     (void)!write(state.redrawPipe[1], &byte, 1);  // a full pipe already asks
     errno = savedErrno;
+}
+
+// ---- Output --------------------------------------------------------------------
+
+// Standard output's buffer: a frame is composed in it and leaves in one write
+// at the next flush. After a continue, the hidden cursor and the alternate
+// screen go out first, so the main path takes the screen back before its next
+// write wherever it is (a pause, the computer's turn, a lock wait, a key or
+// line wait), and the continue handler itself writes nothing.
+struct ScreenOutput : std::streambuf {
+    ScreenOutput() { setp(outputBuffer, outputBuffer + sizeof outputBuffer); }
+
+    int sync() override { return send() ? 0 : -1; }
+
+    int_type overflow(int_type c) override {
+        if (!send()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    bool send() {
+        if (state.screenToPutBack != 0 && state.leaving == 0) {
+            state.screenToPutBack = 0;
+            writeRaw(HIDE_CURSOR);
+            enterAlternateScreen();
+        }
+        const char* from = pbase();
+        auto left = static_cast<std::size_t>(pptr() - pbase());
+        setp(outputBuffer, outputBuffer + sizeof outputBuffer);
+        while (left > 0) {
+            const ssize_t n = write(OUTPUT_FD, from, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            from += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+};
+
+// Never destroyed: std::cout is flushed at the very end, after every static
+// object of this file is gone.
+alignas(ScreenOutput) unsigned char screenOutputStorage[sizeof(ScreenOutput)];
+
+void takeStandardOutput() {
+    std::cout.rdbuf(new (screenOutputStorage) ScreenOutput);
 }
 
 // ---- Signals ------------------------------------------------------------------
@@ -207,19 +279,25 @@ void takeOffOwedAnswers() {
 // crash signal can find a half-written temporary, which goes first. Buffered output is dropped, so
 // a colour left open by a half-written frame is closed first. A crash signal raised by a fault is
 // delivered again when the faulting instruction repeats, now with the default action.
+// The handler runs with takingSignals held back (installEndingHandlers), so
+// no continue can put key mode or the alternate screen back after it.
 void onEndingSignal(int signal) {
+    state.leaving = 1;
     if (const char* temporary = takePendingFile()) unlink(temporary);
-    restartStoppedOutput();
-    writeRaw(RESET);
-    takeOffOwedAnswers();
-    restoreTerminal();
+    if (inForeground()) {
+        restartStoppedOutput();
+        writeRaw(RESET);
+        takeOffOwedAnswers();
+        restoreTerminal();
+    }
     std::signal(signal, SIG_DFL);
     raise(signal);  // delivered once this handler returns
 }
 
-void installHandler(int signal, void (*handler)(int), int flags) {
+void installHandler(int signal, void (*handler)(int), int flags, const sigset_t* held = nullptr) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
+    if (held != nullptr) action.sa_mask = *held;
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigaction(signal, &action, nullptr);
@@ -253,15 +331,17 @@ void onSuspend(int) {
 
 // However the program was stopped (Ctrl-Z, or a SIGSTOP that gave it no
 // chance to restore anything), the shell may have put its own modes on the
-// terminal meanwhile: put back the mode in force, hide the cursor and return
-// to the alternate screen, unless still there. Then redraw.
+// terminal meanwhile: put back the mode in force (tcsetattr does not wait for
+// output a Ctrl-S stopped), and have the main path hide the cursor and return
+// to the alternate screen before its next write, then redraw. Nothing is
+// written here: a write could wait on stopped output for ever, with an ending
+// signal that came with the continue held back behind this handler.
 void onContinue(int) {
     const int savedErrno = errno;
     state.sizeMayHaveChanged = 1;
-    if (inForeground()) {
+    if (state.leaving == 0 && inForeground()) {
         applyMode(state.lineMode != 0);
-        writeRaw(HIDE_CURSOR);
-        enterAlternateScreen();
+        state.screenToPutBack = 1;
         askForRedraw();
     }
     errno = savedErrno;
@@ -309,19 +389,36 @@ void installEndingHandlers() {
     stack.ss_sp = signalStack;
     stack.ss_size = sizeof signalStack;
     const int onStack = sigaltstack(&stack, nullptr) == 0 ? SA_ONSTACK : 0;
-    for (const int signal : CRASH_SIGNALS) installHandler(signal, onEndingSignal, onStack);
+    const sigset_t held = takingSignals();
+    for (const int signal : CRASH_SIGNALS) installHandler(signal, onEndingSignal, onStack, &held);
     for (const int signal : ENDING_SIGNALS) {
-        if (!startedIgnored(signal)) installHandler(signal, onEndingSignal, onStack);
+        if (!startedIgnored(signal)) installHandler(signal, onEndingSignal, onStack, &held);
     }
 #ifdef SIGRTMIN
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
-        if (!startedIgnored(signal)) installHandler(signal, onEndingSignal, onStack);
+        if (!startedIgnored(signal)) installHandler(signal, onEndingSignal, onStack, &held);
     }
 #endif
 }
 
+// A mask inherited from the parent would hold back the signals the program
+// handles: SIGALRM could not cut the lock's wait short, a resize or a
+// continue would not redraw, an ending signal would never end it. Those it
+// handles are let through; one started ignored stays ignored all the same.
+void unblockHandledSignals() {
+    sigset_t handled = takingSignals();
+    sigaddset(&handled, SIGALRM);  // the lock's one-second cut
+    for (const int signal : CRASH_SIGNALS) sigaddset(&handled, signal);
+    for (const int signal : ENDING_SIGNALS) sigaddset(&handled, signal);
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&handled, signal);
+#endif
+    sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+}
+
 void installSignalHandlers() {
     installEndingHandlers();
+    unblockHandledSignals();
     // A file size limit then fails the write with EFBIG instead of killing
     // the program part-way through a record: the record is cut back and the
     // failure told, as on a full disk.
@@ -415,7 +512,7 @@ void openClosedStandardDescriptors() {
 
 TerminalStarted terminalStart() {
     openClosedStandardDescriptors();
-    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    takeStandardOutput();
     state.inputIsTerminal = isatty(INPUT_FD) != 0;
     state.outputIsTerminal = isatty(OUTPUT_FD) != 0;
     state.haveOriginal = state.inputIsTerminal && tcgetattr(INPUT_FD, &state.original) == 0;
@@ -446,6 +543,12 @@ ByteRead terminalRead(char* into, int capacity, int waitMs) {
 
 void terminalSleep(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// From the background, tcflush would stop the program with SIGTTOU; the
+// keys there are not the program's to take anyway.
+void terminalDiscardTyped() {
+    if (state.inputIsTerminal && inForeground()) tcflush(INPUT_FD, TCIFLUSH);
 }
 
 void terminalLineMode(bool on) {

@@ -166,7 +166,7 @@ void noteScreen(const ScreenModel& screen, const TerminalColours& terminal, cons
         }
     }
     noteBackgrounds(screen, terminal, place, figures);
-    if (place.shown != Shown::MENU) {
+    if (place.shown == Shown::BOARD) {
         EXPECT_GT(checked, 0) << "nothing coloured";
     }
 }
@@ -178,11 +178,8 @@ TEST_P(E2ePalette, EverythingReadsAsItMust) {
     options.files = {{"stats.txt",
                       "Ann 50 3 4 0 7\nBob 40 0 0 0 0\nCid 30 1 0 0 1\n"
                       "Dan 20 0 1 0 1\n"}};
-    if (terminal.console) {
-        options.environment.term = "linux";
-    } else if (GetParam().answers) {
-        options.background = answer.c_str();
-    }
+    options.background = GetParam().answers ? answer.c_str() : nullptr;
+    if (terminal.console) options.environment.term = "linux";
     PtySession session(ROWS, COLS, options);
     ScreenModel screen(ROWS, COLS);
     screen.useColours(terminal);
@@ -250,12 +247,16 @@ const TerminalColours* const TERMINALS[] = {
     &MID_GREY,
 };
 
-std::vector<PaletteCase> answeringCases() {
+// Each terminal answering and giving no answer; the console, never asked, once.
+std::vector<PaletteCase> allCases() {
     std::vector<PaletteCase> cases{{&CONSOLE, true}};
-    for (const TerminalColours* terminal : TERMINALS) cases.push_back({terminal, true});
+    for (const TerminalColours* terminal : TERMINALS) {
+        cases.push_back({terminal, true});
+        cases.push_back({terminal, false});
+    }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, E2ePalette, ::testing::ValuesIn(answeringCases()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Terminals, E2ePalette, ::testing::ValuesIn(allCases()), nameOf);
 
 }  // namespace

@@ -105,9 +105,10 @@ void setEnvironment(const SessionEnvironment& environment) {
         if (each != SIGKILL && each != SIGSTOP) signal(each, SIG_DFL);
     }
     if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t inherited;
+    sigemptyset(&inherited);
+    if (options.blockedSignal != 0) sigaddset(&inherited, options.blockedSignal);
+    sigprocmask(SIG_SETMASK, &inherited, nullptr);
     if (chdir(dir) != 0) _exit(126);
     int gone[2];
     if (options.inputClosed) close(STDIN_FILENO);

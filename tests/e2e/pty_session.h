@@ -64,6 +64,9 @@ struct SessionOptions {
     // A signal the game is started with ignored, as nohup starts it with
     // SIGHUP; 0: none.
     int ignoredSignal = 0;
+    // A signal the game is started with blocked, as a parent's mask may
+    // leave it; 0: none.
+    int blockedSignal = 0;
     // A program (its full path, then its arguments) the game is started
     // under, as `strace -o trace` starts it; empty: the game itself.
     std::vector<std::string> runUnder{};
@@ -75,10 +78,11 @@ struct SessionOptions {
     // cuts short is no failure, though it leaves the session `broken`.
     bool mayEnd = false;
     SessionEnvironment environment{};
-    // The terminal's answer to the background question ("rgb:R/G/B"), or
-    // null: it does not answer that one. It answers the device attributes
-    // question, as every terminal does, unless told not to.
-    const char* background = nullptr;
+    // The terminal's answer to the background question ("rgb:R/G/B"): dark
+    // unless told otherwise, so a session sees the palette it always has; null:
+    // it does not answer that one, as tmux and mosh do not. It answers the
+    // device attributes question, as every terminal does, unless told not to.
+    const char* background = DARK_BACKGROUND;
     bool answersAttributes = true;
 };
 

@@ -42,10 +42,15 @@ void PrintTo(const Ending& ending, std::ostream* out) {
     *out << ending.name;
 }
 
-// A terminal that answers none of the game's questions.
+// A terminal that answers none of the game's questions. Its COLORFGBG says
+// dark, so that the palette the screens are compared in stays the dark one
+// however long a test runs (two seconds without an answer would otherwise
+// choose the one for any background).
 SessionOptions silentTerminal() {
     SessionOptions silent;
+    silent.background = nullptr;
     silent.answersAttributes = false;
+    silent.environment.colourFgBg = "15;0";
     return silent;
 }
 
@@ -226,6 +231,50 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(instance.param.name);
     });
 
+// Ctrl-S at a line prompt, then SIGTERM with SIGCONT, both pending when the
+// program runs again (as `timeout` and service managers send them): the
+// continue handler writes nothing, so it cannot wait on the stopped output
+// with the ending signal held back behind it, and the program ends.
+TEST(E2eSignalsWithAContinue, ATermOnStoppedOutputEndsTheProgram) {
+    PtySession session;
+    session.readUntil(menuDrawn());
+    reachFirstNamePrompt(session);
+    session.stopOutput(OutputStop::TYPED_CTRL_S);
+    kill(session.game, SIGSTOP);
+    ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
+    kill(session.game, SIGTERM);
+    kill(session.game, SIGCONT);
+    const int status = session.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
+}
+
+// A SIGCONT that lands while the program gives the terminal back, at Exit or
+// from a handler, puts neither key mode nor the alternate screen back.
+TEST(E2eSignalsAtTheEnd, AContinueDuringTheRestoreLeavesTheTerminalRestored) {
+    if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
+    for (const bool byExit : {true, false}) {
+        SCOPED_TRACE(byExit ? "Exit" : "SIGTERM");
+        SessionOptions options = silentTerminal();
+        options.preload = CONTINUE_AT_RESTORE;
+        PtySession session(30, 80, options);
+        session.readUntil(menuDrawn());
+        if (byExit) {
+            openEntry(session, 5);
+        } else {
+            kill(session.game, SIGTERM);
+        }
+        const int status = session.waitForEnd();
+        EXPECT_TRUE(byExit ? WIFEXITED(status) : WIFSIGNALED(status)) << status;
+        EXPECT_TRUE(sameModes(session.modes(), session.initial));
+        const std::size_t left = session.output.rfind(LEAVE_ALTERNATE);
+        ASSERT_NE(left, std::string::npos);
+        EXPECT_EQ(session.output.find(ENTER_ALTERNATE, left), std::string::npos);
+        EXPECT_EQ(session.output.find(HIDE_CURSOR, left), std::string::npos);
+    }
+}
+
 // Started with standard input closed, the program reads /dev/null in its
 // place: the end of input ends it at once, the terminal handed back.
 TEST(E2eStart, ClosedStandardInputEndsTheProgram) {
@@ -352,6 +401,23 @@ TEST(E2eSuspend, ContinueInTheBackgroundDoesNotStopTheProgram) {
     session.putGameInForeground(true);
     session.send(DOWN);
     session.readUntil(menuEntry(1, true));
+}
+
+// Stopped by Ctrl-Z and continued in the background (`bg`), the program that
+// gets SIGTERM ends of it: the terminal is the shell's now, and the restore,
+// whose mode change would stop it with SIGTTOU, is skipped.
+TEST(E2eSuspend, ATermInTheBackgroundEndsTheProgram) {
+    PtySession session(30, 80, silentTerminal());
+    session.readUntil(menuDrawn());
+    session.send("\x1a");
+    ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
+    session.putGameInForeground(false);
+    kill(session.game, SIGCONT);
+    ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
+    kill(session.game, SIGTERM);
+    const int status = session.nextStatus();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(sameModes(session.modes(), session.initial));
 }
 
 // A line read interrupted by Ctrl-Z carries on after the resume, in line

@@ -69,9 +69,56 @@ TEST_P(E2eTheme, TheAnswerChoosesThePalette) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, E2eTheme,
                          ::testing::Values(Answer{"light", LIGHT_BACKGROUND, true},
-                                           Answer{"dark", DARK_BACKGROUND, false},
-                                           Answer{"none", nullptr, false}),
+                                           Answer{"dark", DARK_BACKGROUND, false}),
                          [](const auto& instance) { return std::string(instance.param.what); });
+
+// The board's own colours where the terminal gives no answer: sea green under
+// the squares and the frame, a white cursor with black on it.
+constexpr int SEA_GREEN = 29;
+constexpr int CURSOR_WHITE = 231;
+
+// A terminal that answers the attributes question but not the background one
+// (tmux, mosh): once the attributes answer is in, the menu is drawn again in
+// the palette for any background (the choice in reverse video, the banner in
+// the terminal's own colours), and the board has colours of its own.
+TEST(E2eTheme, NoBackgroundAnswerGetsThePaletteForAnyBackground) {
+    SessionOptions options;
+    options.background = nullptr;
+    PtySession session(ROWS, COLS, options);
+    ScreenModel screen(ROWS, COLS);
+    session.readUntil(MENU_END);
+    session.readUntil(MENU_END);  // drawn again once the attributes answer is in
+    screen.update(session);
+    EXPECT_TRUE(screen.cell(11, 4).reverse);
+    EXPECT_EQ(screen.cell(11, 4).background, -1);
+    EXPECT_EQ(screen.cell(0, 0).foreground, -1);
+    EXPECT_TRUE(screen.cell(0, 0).bold);
+
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    screen.update(session);
+    const ScreenCell white = screen.cell(squareRow(1), squareCol(1));
+    ASSERT_EQ(white.text, "○");
+    EXPECT_EQ(white.background, SEA_GREEN);
+    EXPECT_EQ(screen.cell(squareRow(1), squareCol(1) + 1).background, SEA_GREEN);
+    EXPECT_EQ(screen.cell(0, 3).background, SEA_GREEN) << "the labels on the board";
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(0) - 1).background, CURSOR_WHITE);
+}
+
+// Where the terminal gives no answer, COLORFGBG says what it is: here light,
+// and the attributes answer changes nothing, draws nothing again.
+TEST(E2eTheme, ColorfgbgChoosesWhereThereIsNoAnswer) {
+    SessionOptions options;
+    options.environment.colourFgBg = "0;15";
+    options.background = nullptr;
+    PtySession session(ROWS, COLS, options);
+    ScreenModel screen(ROWS, COLS);
+    session.readUntil(MENU_END);
+    startTwoPlayerGame(session, "Ann", "Bob", 4, false);
+    screen.update(session);
+    EXPECT_EQ(session.attributesQuestions, 1);
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(0) - 1).background, BLACK);  // the light cursor
+    EXPECT_EQ(screen.cell(squareRow(1), squareCol(1)).foreground, BLACK);
+}
 
 // An answer that comes in the middle of a turn, in pieces farther apart than
 // a key's sequence would be, moves no cursor ("d" and "a" among its hex digits
@@ -118,6 +165,7 @@ TEST(E2eTheme, AnAttributesAnswerEndsNoPause) {
 // the name.
 TEST(E2eTheme, AnswersBeforeALineReadStayOutOfTheLine) {
     SessionOptions options;
+    options.background = nullptr;
     options.answersAttributes = false;
     PtySession session(ROWS, COLS, options);
     session.readUntil(MENU_END);
@@ -136,6 +184,7 @@ TEST(E2eTheme, AnswersBeforeALineReadStayOutOfTheLine) {
 TEST(E2eTheme, ColorfgbgSetsTheBackgroundFromTheStart) {
     SessionOptions options;
     options.environment.colourFgBg = "0;15";
+    options.background = nullptr;
     PtySession session(ROWS, COLS, options);
     ScreenModel screen(ROWS, COLS);
     session.readUntil(MENU_END);
@@ -164,14 +213,26 @@ TEST(E2eTheme, NothingIsAskedWhereNothingCanChange) {
 }
 
 // A terminal that answers neither question still gets its game: the first
-// line read waits only a moment for the answer.
+// line read waits only a moment for the answer. Two seconds after the
+// questions the terminal has given no answer, and the next wait draws the
+// board again in the palette for any background.
 TEST(E2eTheme, ATerminalThatAnswersNothingStillPlays) {
     SessionOptions options;
+    options.background = nullptr;
     options.answersAttributes = false;
     PtySession session(ROWS, COLS, options);
+    const auto started = std::chrono::steady_clock::now();
+    ScreenModel screen(ROWS, COLS);
     session.readUntil(MENU_END);
     startTwoPlayerGame(session, "Ann", "Bob", 4, false);
     EXPECT_EQ(session.attributesQuestions, 1);
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(2100));
+    session.send(RIGHT);  // its frame, then the board drawn again
+    session.readUntil(turnLine("Ann", 'B'));
+    session.readUntil("\x1b[48;5;29m");  // the board's own colour
+    session.readUntil(turnLine("Ann", 'B'));
+    screen.update(session);
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(1) - 1).background, CURSOR_WHITE);
 }
 
 // A pipe is asked nothing and gets the dark palette.

@@ -27,6 +27,9 @@
 #include "support/child_process.h"
 #include "support/expected_bytes.h"
 #include "support/history_log.h"
+#ifdef KARVANE_READ_FAULTS
+#include "support/read_faults.h"
+#endif
 #include "support/scripted_terminal.h"
 #include "support/statistics_file.h"
 #include "support/temp_dir.h"
@@ -149,6 +152,46 @@ TEST(HostileFolder, ALinkOfThePlayersOwnIsFollowed) {
         EXPECT_EQ(std::distance(fs::directory_iterator("keep"), fs::directory_iterator()), 1);
     }
 }
+
+// A relative link is read from the folder it stands in: stats.txt leads to
+// keep/link, which leads to "target", the file beside it in keep, not the
+// one of that name in the working folder.
+TEST(HostileFolder, ARelativeLinkInAFolderLeadsFromThatFolder) {
+    for (const GameFile& file : gameFiles()) {
+        SCOPED_TRACE(file.name);
+        TempDir dir;
+        fs::create_directory("keep");
+        writeFile("keep/target", file.sample);
+        writeFile("target", "decoy\n");
+        fs::create_symlink("target", "keep/link");
+        fs::create_symlink("keep/link", file.name);
+        EXPECT_TRUE(file.read());
+        EXPECT_EQ(file.write(), "");
+        EXPECT_NE(readFile("keep/target").find("Ann"), std::string::npos);
+        EXPECT_EQ(readFile("target"), "decoy\n");
+        EXPECT_TRUE(fs::is_symlink("keep/link"));
+    }
+}
+
+#if defined(__linux__) && defined(KARVANE_READ_FAULTS)
+// A file swapped for a FIFO between the check of its name and its open is
+// found out on the descriptor opened: the table is not read as empty, and no
+// record is written into the FIFO, where it would be lost.
+TEST(HostileFolder, AFileSwappedAfterItsCheckIsCheckedOnItsDescriptor) {
+    TempDir dir;
+    writeFile(STATS_FILE, "Ann 40 1 0 0 1\n");
+    writeFile(HISTORY_FILE, "");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    {
+        const SwappedOpen swap(STATS_FILE, "fifo");
+        std::string reason;
+        EXPECT_FALSE(readStatistics(reason));
+        EXPECT_EQ(reason, notRegular(STATS_FILE));
+    }
+    const SwappedOpen swap(HISTORY_FILE, "fifo");
+    EXPECT_EQ(historyFailure(annAgainstBob(), 10, 6), notRegular(HISTORY_FILE));
+}
+#endif
 
 // Links that lead back to each other are given up on after a few hops: the
 // file is neither read nor written, and the write is refused with its reason.

@@ -23,7 +23,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "records/recording.h"
 #include "support/child_process.h"
 #endif
 
@@ -203,6 +202,36 @@ TEST(Recording, AReplacedFileKeepsItsOwner) {
         EXPECT_EQ(info.st_gid, OTHER_GID);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
         EXPECT_NE(readFile(name).find("Ann"), std::string::npos);
+    }
+}
+
+// A player cannot give a replaced file back to another owner (only root
+// can), but still gives it back its group where that is one of the player's
+// own: a table or a save shared through a group stays the group's.
+TEST(Recording, AReplacedFileKeepsItsGroupWhereItsOwnerCannotBeKept) {
+    if (!runningAsRoot()) GTEST_SKIP() << "only root can make a file of another owner's group";
+    for (const char* name : {SAVED_GAME_FILE, STATS_FILE}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        handOver(".");
+        writeFile(name, "");
+        ASSERT_EQ(chown(name, 0, SHARED_GID), 0);
+        ASSERT_EQ(chmod(name, 0664), 0);
+        const bool saving = name == std::string(SAVED_GAME_FILE);
+        EXPECT_TRUE(inChild(
+            [saving] {
+                if (saving) {
+                    EXPECT_EQ(saveCurrentGame(opening(4)), "");
+                } else {
+                    EXPECT_EQ(recordFinishedGame(opening(4), 10, 6), std::vector<std::string>{});
+                }
+            },
+            true, true));
+        struct stat info {};
+        ASSERT_EQ(stat(name, &info), 0);
+        EXPECT_EQ(info.st_uid, OTHER_UID);
+        EXPECT_EQ(info.st_gid, SHARED_GID);
+        EXPECT_EQ(info.st_mode & 07777, 0664u);
     }
 }
 

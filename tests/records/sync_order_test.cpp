@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "records/file_system.h"
 #include "records/history.h"
 #include "records/record_files.h"
 #include "records/recording.h"
@@ -103,9 +104,16 @@ extern "C" int ftruncate(int fd, off_t length) noexcept {
 
 // The paths of the descriptors locked, in order, while `locks` is set.
 std::vector<std::string>* locks = nullptr;
+// While set, every lock fails with this error, as on a file system without
+// locks (ENOLCK on an NFS mount without its lock daemon).
+int lockFailure = 0;
 
 extern "C" int flock(int fd, int operation) noexcept {
     static const auto next = real<int (*)(int, int)>("flock");
+    if (lockFailure != 0 && (operation & LOCK_EX) != 0) {
+        errno = lockFailure;
+        return -1;
+    }
     if (locks != nullptr && (operation & LOCK_EX) != 0) {
         char path[4096];
         const std::string link = "/proc/self/fd/" + std::to_string(fd);
@@ -248,6 +256,23 @@ TEST(SyncOrder, TheFoldersLinksLeadToAreLockedOnceEachInOneOrder) {
     locks = nullptr;
     EXPECT_EQ(taken, expected);
     EXPECT_NE(readFile("a/log").find("Winner: Ann"), std::string::npos);
+}
+
+// Where nothing can be locked and there is no log yet, a save goes on
+// without the lock; the temporaries it then finds are left alone, since one
+// may be another copy's, being written at this moment. Under the lock, a
+// temporary found is a dead copy's, and goes.
+TEST(NoLock, ASaveWithoutTheLockSweepsNoTemporary) {
+    TempDir dir;
+    const std::string other = std::string(SAVED_GAME_FILE) + TEMPORARY_SUFFIX + "abc123";
+    writeFile(other, "half\n");
+    lockFailure = ENOLCK;
+    EXPECT_EQ(saveCurrentGame(opening(4)), "");
+    lockFailure = 0;
+    EXPECT_EQ(readFile(other), "half\n");
+    EXPECT_NE(readFile(SAVED_GAME_FILE).find("Ann"), std::string::npos);
+    EXPECT_EQ(saveCurrentGame(opening(4)), "");
+    EXPECT_FALSE(fileExists(other));
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ inline void handOver(const std::filesystem::path&) {}
 constexpr uid_t OTHER_UID = 65534;  // nobody
 constexpr gid_t OTHER_GID = 65534;
 
+// A group the ordinary player may share with another user, beside its own.
+constexpr gid_t SHARED_GID = 4242;
+
 inline bool runningAsRoot() {
     return geteuid() == 0;
 }
@@ -54,10 +57,12 @@ inline bool failedSince(int from) {
 }
 
 // Runs `body` in a child process and waits for it; `ordinaryUser` drops root
-// first. The child reports its own test failures; the result says whether it
+// first, keeping SHARED_GID among the player's groups when `sharedGroup` is
+// set. The child reports its own test failures; the result says whether it
 // ran to its end without any (the test's failures before the fork, which the
 // child inherits, are not its own).
-inline bool inChild(const std::function<void()>& body, bool ordinaryUser = true) {
+inline bool inChild(const std::function<void()>& body, bool ordinaryUser = true,
+                    bool sharedGroup = false) {
     std::fflush(nullptr);
     const int resultsBefore =
         ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
@@ -65,7 +70,8 @@ inline bool inChild(const std::function<void()>& body, bool ordinaryUser = true)
     if (child < 0) return false;
     if (child == 0) {
         if (ordinaryUser && runningAsRoot() &&
-            (setgroups(0, nullptr) != 0 || setgid(OTHER_GID) != 0 || setuid(OTHER_UID) != 0)) {
+            (setgroups(sharedGroup ? 1 : 0, &SHARED_GID) != 0 || setgid(OTHER_GID) != 0 ||
+             setuid(OTHER_UID) != 0)) {
             _exit(2);
         }
         body();

@@ -1,9 +1,12 @@
 #include "support/read_faults.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -53,3 +56,46 @@ extern "C" ssize_t pread(int fd, void* buf, size_t nbytes, off_t offset) {
     }
     return real(fd, buf, nbytes, offset);
 }
+
+#ifdef __linux__
+namespace {
+
+const char* swappedName = nullptr;
+const char* swappedFor = nullptr;
+
+using Open = int (*)(const char*, int, ...);
+
+// As for pread: with 64-bit offsets the headers name open64 where a program
+// says open, and so does the definition below.
+Open systemOpen() {
+    void* found = sizeof(off_t) == 8 ? dlsym(RTLD_NEXT, "open64") : nullptr;
+    if (found == nullptr) found = dlsym(RTLD_NEXT, "open");
+    return reinterpret_cast<Open>(found);
+}
+
+}  // namespace
+
+SwappedOpen::SwappedOpen(const char* name, const char* instead) {
+    swappedName = name;
+    swappedFor = instead;
+}
+
+SwappedOpen::~SwappedOpen() {
+    swappedName = swappedFor = nullptr;
+}
+
+// The C library names its parameters with reserved names.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int open(const char* path, int flags, ...) {
+    static const Open real = systemOpen();
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    if (swappedName != nullptr && std::strcmp(path, swappedName) == 0) path = swappedFor;
+    return real(path, flags, mode);
+}
+#endif
