@@ -113,6 +113,10 @@ void waitForKey(ScreenDrawing draw) {
     readKey(draw);
 }
 
+void discardKeysTypedAhead() {
+    discardTypedKeys();
+}
+
 // ---- Line input -----------------------------------------------------------
 // Every line read runs in line mode, so the person sees what is typed and can
 // correct it; the end of the input ends the program instead of looping.

@@ -101,6 +101,12 @@ int readKey(ScreenDrawing draw);
 // drawing says so ends the wait too.
 void waitForKey(ScreenDrawing draw);
 
+// Drops the keys a person typed while the program could not take them (a
+// finished game waiting for the lock or a slow disk), so that the next key
+// wait is answered by a key pressed once its screen is seen. A script's keys
+// (from a pipe or a file) stay.
+void discardKeysTypedAhead();
+
 // What follows every Y/N question.
 constexpr const char* YES_NO_PROMPT = " (Y/N): ";
 

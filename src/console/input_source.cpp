@@ -350,6 +350,17 @@ void settleTerminalReplies() {
     awaitReplies(typed);
 }
 
+void discardTypedKeys() {
+    if (input.kind == TerminalInput::STREAM || inReply(input.reader.decoder)) return;
+    takeUndecodedBytes(input.reader);
+    input.reader.pendingCode.reset();
+    const bool pairs = input.reader.decoder.pairsFromSource;
+    input.reader.decoder = KeyDecoder{};
+    input.reader.decoder.pairsFromSource = pairs;
+    input.keysAhead.clear();
+    terminalDiscardTyped();
+}
+
 int readInputKey() {
     for (;;) {
         // A terminal that has let the time for an answer pass without one is

@@ -85,6 +85,12 @@ void askTerminalBackground();
 // REPLY_WAIT_MS), so that none lands at the shell's prompt.
 void settleTerminalReplies();
 
+// Drops the keys a person typed while the program could not take them, read
+// ahead or still in the terminal, where they come from a terminal or a
+// console; a script's keys (a pipe, a file) stay. An answer of the
+// terminal under way is left to finish.
+void discardTypedKeys();
+
 // The next key code, or KEY_REDRAW; ends the program when the input ends.
 int readInputKey();
 

@@ -59,6 +59,11 @@ constexpr int WAIT_FOREVER = -1;
 // the line so far, which the screen drawn again no longer shows.
 ByteRead terminalRead(char* into, int capacity, int waitMs);
 
+// Drops what has been typed and not read yet, where the input is a terminal
+// or a console a person types at; a pipe's or a file's bytes are a script's
+// and stay.
+void terminalDiscardTyped();
+
 // Line mode (echo, the terminal's own line editing) on, for a line read, or
 // off again: key mode, no echo, each byte as it comes.
 void terminalLineMode(bool on);

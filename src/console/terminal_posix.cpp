@@ -545,6 +545,12 @@ void terminalSleep(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+// From the background, tcflush would stop the program with SIGTTOU; the
+// keys there are not the program's to take anyway.
+void terminalDiscardTyped() {
+    if (state.inputIsTerminal && inForeground()) tcflush(INPUT_FD, TCIFLUSH);
+}
+
 void terminalLineMode(bool on) {
     state.lineMode = on ? 1 : 0;
     applyMode(on);

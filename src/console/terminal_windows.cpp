@@ -229,6 +229,10 @@ void terminalSleep(int milliseconds) {
 // for a line, and a line is read through the console's cooked input, which
 // echoes and edits it by itself. Keys typed during a pause wait in the
 // console's queue either way.
+void terminalDiscardTyped() {
+    if (state.inputIsConsole) FlushConsoleInputBuffer(state.input);
+}
+
 void terminalLineMode(bool on) {
     state.lineMode = on;
 }

@@ -234,6 +234,10 @@ void announceResult(const Game& game, int status) {
     const int black = countDisks(game, BLACK_DISK);
     const int white = countDisks(game, WHITE_DISK);
     const std::vector<std::string> failures = recordFinishedGame(game, black, white);
+    // A key typed while the recording waited (for another window's lock, or a
+    // slow disk) was not an answer to the prompt below: it would dismiss the
+    // result the moment it appears.
+    discardKeysTypedAhead();
     drawFailuresAndPrompt(failures);
     waitForKey([&] {
         tellIfBoardNoLongerFits(game);

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "journey.h"
 #include "pty_session.h"
+#include "support/board_fixture.h"
 #include "support/expected_bytes.h"
 
 namespace {
@@ -59,6 +61,23 @@ TEST(E2ePipes, ByteAfterALoneEscStaysForTheNextLine) {
     EXPECT_NE(run.output.find("Invalid board size.\n"), std::string::npos);
     EXPECT_NE(run.output.find("   0   1   2   3   4   5   \x1b[0m\n"), std::string::npos)
         << "no 6 by 6 board";
+}
+
+// A whole game from a script, its result left by the script's next key: a
+// script's keys are its own, never dropped as keys typed ahead at a terminal
+// are after a recording.
+TEST(E2ePipes, AScriptsKeyAfterAGameLeavesTheResult) {
+    std::vector<Move> moves;
+    ASSERT_TRUE(findLineOfPlay(opening(4), Skips::NEVER, moves));
+    std::string script = "\r2Ann\nBob\n4\nn";
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        script += placeAt(moves[i].first, moves[i].second, static_cast<int>(i));
+    }
+    const PipeRun run = runWithPipes(script + " \x1b[A\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_NE(run.output.find("Press any key to return to menu..."), std::string::npos);
 }
 
 // Wherever the script runs out (a menu key, half a cursor key, a name, a Y/N

@@ -236,6 +236,29 @@ TEST(E2eRecords, AGameInAFolderOfLinksWaitsForTheFolderTheyLeadTo) {
     leaveResult(session);
 }
 
+// A key typed while a finished game waits for the lock is dropped once the
+// game is recorded: the result and its prompt stay until a key pressed after
+// them. (Kept, the space would dismiss the result at once, and the "w" sent
+// after the prompt would move the menu's choice up to Exit, which Enter would
+// take; dropped, the "w" dismisses the result and Enter opens New Game.)
+TEST(E2eRecords, AKeyTypedWhileWaitingForTheLockIsDropped) {
+    PtySession session(30, 80);
+    session.readUntil(menuDrawn());
+    const int folder = openFolder(session);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(flock(folder, LOCK_EX), 0);
+    playQuickGame(session, "Ann", "Bob");
+    session.readUntil(WAITING_TO_RECORD);
+    session.send(" ");
+    flock(folder, LOCK_UN);
+    close(folder);
+    session.readUntil(RECORDED_PROMPT);
+    session.send("w");
+    session.readUntil(menuDrawn());
+    session.send(ENTER);
+    session.readUntil(onWire("3. Back\n"));
+}
+
 // Started with SIGALRM blocked (a parent's mask), the game still cuts its
 // wait for the lock after a second and says why nothing happens.
 TEST(E2eRecords, AnInheritedMaskDoesNotHideTheWaitingLine) {

@@ -198,6 +198,33 @@ TEST(E2eRedraw, AHistoryPageFollowsTheWindowWithoutAKey) {
     }
 }
 
+// A resize while the game is stopped and a shell has taken the terminal
+// reaches only the shell (the window's signal goes to the terminal's
+// foreground group): on the continue the game asks the window's size again
+// all the same, and its page fits the window it comes back to.
+TEST(E2eRedraw, AResizeMissedWhileStoppedIsSeenOnTheContinue) {
+    SessionOptions options;
+    options.files = {{"game_history.txt", records(1, 12)}};
+    // Nothing answered: an answer arriving while the shell has the terminal
+    // would stop the game at its read.
+    options.background = nullptr;
+    options.answersAttributes = false;
+    PtySession session(LARGE.rows, LARGE.cols, options);
+    session.readUntil(menuDrawn());
+    openEntry(session, 3);
+    session.readUntil("Page 1 / 3");
+    session.readUntil("Q Back");
+
+    kill(session.game, SIGSTOP);
+    ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
+    session.putGameInForeground(false);
+    session.resize(SMALL.rows, SMALL.cols);
+    session.putGameInForeground(true);
+    kill(session.game, SIGCONT);
+    ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
+    session.readUntil("Page 1 / 6");
+}
+
 // 30 players: two pages at 24 rows, one at 40, where the page line goes; back
 // at 24 rows the page that was shown, with the first player that was in view.
 TEST(E2eRedraw, TheLeaderboardFollowsTheWindowWithoutAKey) {

@@ -342,6 +342,21 @@ TEST_F(TurnLoop, FillingTheLastSquareEndsTheGameAtOnce) {
     }
 }
 
+// What was typed while the game was recorded (waiting in the terminal, as a
+// key pressed during a wait for the lock) is dropped before the prompt: the
+// key pressed at the prompt is the one that leaves the result.
+TEST_F(TurnLoop, KeysTypedWhileTheGameIsRecordedAreDropped) {
+    TempDir fresh;
+    loadStatistics();
+    ScriptedTerminal term;
+    term.keys({KEY_ENTER});
+    term.bytes(" ");
+    term.keys({'x'});
+    Game game = position({" WBB", "BBBB", "BBBB", "BBBB"}, person("Ann"), person("Bob"), 0);
+    gameLoop(game);
+    EXPECT_EQ(term.keysLeft(), 0u) << "the prompt was answered by what was typed before it";
+}
+
 TEST_F(TurnLoop, TwoComputersPlayTheWholeGame) {
     for (const int level : {BOT_EASY, BOT_NORMAL, BOT_HARD}) {
         TempDir fresh;

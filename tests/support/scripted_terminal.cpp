@@ -308,6 +308,15 @@ void terminalLineMode(bool on) {
     }
 }
 
+// What is already waiting in the terminal (bytes()) was typed ahead and goes;
+// the keys a script presses at the waits come after, and stay.
+void terminalDiscardTyped() {
+    Script& s = live();
+    while (!s.bursts.empty() && s.bursts.front().waiting && !s.bursts.front().redraw) {
+        s.bursts.pop_front();
+    }
+}
+
 void terminalOwesAnswers(bool owed) {
     if (script != nullptr) script->answersOwed = owed;
 }
