@@ -194,9 +194,17 @@ std::string onWire(std::string_view text) {
     return wire;
 }
 
+// PENDIN is no mode the program sets: the driver raises it (on macOS and the
+// BSDs) when canonical mode comes back with input pending, to retype it.
 bool sameModes(const termios& a, const termios& b) {
+#ifdef PENDIN
+    const tcflag_t local = ~static_cast<tcflag_t>(PENDIN);
+#else
+    const tcflag_t local = ~static_cast<tcflag_t>(0);
+#endif
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+           (a.c_lflag & local) == (b.c_lflag & local) && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+           a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
 // ---- PtySession -----------------------------------------------------------------

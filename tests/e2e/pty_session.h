@@ -208,5 +208,6 @@ struct ArgumentsRun {
 
 ArgumentsRun runWithArguments(const std::vector<std::string>& arguments);
 
-// The modes a terminal restore must bring back exactly.
+// The modes a terminal restore must bring back exactly, but for the flag a
+// driver sets on its own (PENDIN).
 bool sameModes(const termios& a, const termios& b);

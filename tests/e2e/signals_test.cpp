@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "journey.h"
 #include "pty_session.h"
@@ -75,24 +76,42 @@ TEST_P(E2eSignals, DiesOfTheSignalWithTheTerminalRestored) {
     EXPECT_EQ(tail, RESET + SHOW_CURSOR + LEAVE_ALTERNATE);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , E2eSignals,
-    testing::Values(Ending{"CtrlC", "\x03", SIGINT}, Ending{"CtrlBackslash", "\x1c", SIGQUIT},
-                    Ending{"Term", nullptr, SIGTERM}, Ending{"Hangup", nullptr, SIGHUP},
-                    Ending{"Segv", nullptr, SIGSEGV}, Ending{"Abort", nullptr, SIGABRT},
-                    Ending{"Bus", nullptr, SIGBUS}, Ending{"Fpe", nullptr, SIGFPE},
-                    Ending{"Ill", nullptr, SIGILL}, Ending{"Usr1", nullptr, SIGUSR1},
-                    Ending{"Usr2", nullptr, SIGUSR2}, Ending{"Alarm", nullptr, SIGALRM},
-                    Ending{"CpuLimit", nullptr, SIGXCPU},
-                    Ending{"VirtualAlarm", nullptr, SIGVTALRM},
-                    Ending{"Profiling", nullptr, SIGPROF}, Ending{"BadCall", nullptr, SIGSYS},
-                    Ending{"Trap", nullptr, SIGTRAP}, Ending{"Io", nullptr, SIGIO},
-                    Ending{"Power", nullptr, SIGPWR}, Ending{"StackFault", nullptr, SIGSTKFLT},
-                    Ending{"RealTime", nullptr, SIGRTMIN},
-                    Ending{"LastRealTime", nullptr, SIGRTMAX}),
-    [](const testing::TestParamInfo<Ending>& instance) {
-        return std::string(instance.param.name);
-    });
+// Every signal that ends the game: those of every POSIX system, and those
+// only some have. SIGIO ends a program by default only on Linux (elsewhere
+// it is ignored, and the game leaves it so); SIGPWR and SIGSTKFLT are
+// Linux's, and the real-time signals are not on every system.
+std::vector<Ending> endings() {
+    std::vector<Ending> all = {
+        {"CtrlC", "\x03", SIGINT},       {"CtrlBackslash", "\x1c", SIGQUIT},
+        {"Term", nullptr, SIGTERM},      {"Hangup", nullptr, SIGHUP},
+        {"Segv", nullptr, SIGSEGV},      {"Abort", nullptr, SIGABRT},
+        {"Bus", nullptr, SIGBUS},        {"Fpe", nullptr, SIGFPE},
+        {"Ill", nullptr, SIGILL},        {"Usr1", nullptr, SIGUSR1},
+        {"Usr2", nullptr, SIGUSR2},      {"Alarm", nullptr, SIGALRM},
+        {"CpuLimit", nullptr, SIGXCPU},  {"VirtualAlarm", nullptr, SIGVTALRM},
+        {"Profiling", nullptr, SIGPROF}, {"BadCall", nullptr, SIGSYS},
+        {"Trap", nullptr, SIGTRAP},
+    };
+#ifdef __linux__
+    all.push_back({"Io", nullptr, SIGIO});
+#endif
+#ifdef SIGPWR
+    all.push_back({"Power", nullptr, SIGPWR});
+#endif
+#ifdef SIGSTKFLT
+    all.push_back({"StackFault", nullptr, SIGSTKFLT});
+#endif
+#ifdef SIGRTMIN
+    all.push_back({"RealTime", nullptr, SIGRTMIN});
+    all.push_back({"LastRealTime", nullptr, SIGRTMAX});
+#endif
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(, E2eSignals, testing::ValuesIn(endings()),
+                         [](const testing::TestParamInfo<Ending>& instance) {
+                             return std::string(instance.param.name);
+                         });
 
 // An answer still on its way when the game is ended in its first moments
 // (over a slow link) is read off before echo is back, so it is neither shown
