@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "rules/rules.h"
+
 namespace {
 
 // The eight directions as (row step, column step), north first and clockwise.
@@ -38,11 +40,9 @@ Bitboard column(int n, int col) {
     return b;
 }
 
-BoardGeometry makeGeometry(int n) {
-    BoardGeometry g{};
-    g.size = n;
-    g.squares = n * n;
-    for (int s = 0; s < g.squares; ++s) g.all |= squareBit(s);
+// The steps of the eight directions, and where each may land.
+void addSteps(BoardGeometry& g) {
+    const int n = g.size;
     for (int d = 0; d < 8; ++d) {
         g.step[d] = DIRECTIONS[d][0] * n + DIRECTIONS[d][1];
         // A step east must not land in the first column (it came round from
@@ -51,6 +51,11 @@ BoardGeometry makeGeometry(int n) {
         if (DIRECTIONS[d][1] == 1) g.landing[d] &= ~column(n, 0);
         if (DIRECTIONS[d][1] == -1) g.landing[d] &= ~column(n, n - 1);
     }
+}
+
+// The corners, their neighbours, the border's lines and the edges between.
+void addCornersAndEdges(BoardGeometry& g) {
+    const int n = g.size;
     const int last = n - 1;
     const int cornerCells[4][2] = {{0, 0}, {0, last}, {last, 0}, {last, last}};
     Bitboard nearCorners{0, 0};
@@ -76,18 +81,32 @@ BoardGeometry makeGeometry(int n) {
     }
     for (const Bitboard& side : g.sides) border |= side;
     g.edges = border & ~(g.corners | nearCorners);
+}
+
+// The rays of a board of at most 64 squares.
+void addRays(BoardGeometry& g) {
+    const int n = g.size;
     for (int s = 0; s < g.squares && g.squares <= 64; ++s) {
         for (int d = 0; d < 8; ++d) {
             int r = s / n + DIRECTIONS[d][0];
             int c = s % n + DIRECTIONS[d][1];
-            for (; r >= 0 && r < n && c >= 0 && c < n;
-                 r += DIRECTIONS[d][0], c += DIRECTIONS[d][1]) {
+            for (; isOnBoard(r, c, n); r += DIRECTIONS[d][0], c += DIRECTIONS[d][1]) {
                 g.ray[s][d] |= uint64_t{1} << (r * n + c);
             }
         }
     }
+}
+
+BoardGeometry makeGeometry(int n) {
+    BoardGeometry g{};
+    g.size = n;
+    g.squares = n * n;
+    for (int s = 0; s < g.squares; ++s) g.all |= squareBit(s);
+    addSteps(g);
+    addCornersAndEdges(g);
+    addRays(g);
+    const int half = n / 2;
     for (int s = 0; s < g.squares; ++s) {
-        const int half = n / 2;
         g.quadrant[(s / n >= half ? 2 : 0) + (s % n >= half ? 1 : 0)] |= squareBit(s);
     }
     return g;

@@ -29,8 +29,9 @@ constexpr int SHALLOW_EMPTIES = 6;
 constexpr int REPLY_WEIGHT = 400;
 constexpr int POTENTIAL_REPLY_WEIGHT = 150;
 
-// The time is read every this many positions.
-constexpr int64_t CLOCK_INTERVAL = 1024;
+// The time is read every this many positions: a few milliseconds at most on
+// a slow machine, so the search ends close to its time.
+constexpr int64_t CLOCK_INTERVAL = 256;
 
 using Clock = std::chrono::steady_clock;
 
@@ -225,8 +226,8 @@ int solve(Search& s, const Position& p, int alpha, int beta, bool afterPass) {
 
 // The evaluation's score of `p` searched `depth` plies deep, within (alpha, beta).
 int searchBelow(Search& s, const Position& p, int depth, int alpha, int beta, bool afterPass) {
-    if (depth == 0) return evaluate(p, s.g);
     if (outOfLimits(s)) return 0;
+    if (depth == 0) return evaluate(p, s.g);
     const Bitboard moves = legalMoves(p, s.g);
     if (!any(moves)) {
         if (afterPass) return finalScore(p);
@@ -307,8 +308,9 @@ void takeCandidates(const RootMove moves[], int count, int margin, SearchResult&
 
 SearchResult searchPosition(const Position& p, const BoardGeometry& g, const SearchLimits& limits,
                             int margin) {
-    beginTableSearch();
+    // The time counts from here, the table's first allocation included.
     Search s{g, limits, Clock::now(), 0, false, false};
+    beginTableSearch();
     RootMove moves[MAX_SQUARES]{};
     const MoveList list = orderedMoves(p, legalMoves(p, g), NO_MOVE, true, g);
     for (int i = 0; i < list.count; ++i) moves[i] = RootMove{list.square[i], 0};

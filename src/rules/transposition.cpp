@@ -1,8 +1,8 @@
 #include "rules/transposition.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -11,8 +11,15 @@ namespace {
 constexpr int LARGEST_TABLE_BITS = 21;
 constexpr int SMALLEST_TABLE_BITS = 12;
 
+struct Free {
+    void operator()(TableEntry* entries) const { std::free(entries); }
+};
+
 struct Table {
-    std::unique_ptr<TableEntry[]> entries;
+    // Zeroed by calloc, which for so large a block takes fresh pages from the
+    // system, zero already and not touched until used: the first move does
+    // not wait for 32 MiB to be cleared.
+    std::unique_ptr<TableEntry[], Free> entries;
     uint64_t mask = 0;  // entries - 1
     uint8_t generation = 0;
     bool tried = false;
@@ -24,9 +31,8 @@ void allocate() {
     table.tried = true;
     for (int bits = LARGEST_TABLE_BITS; bits >= SMALLEST_TABLE_BITS; --bits) {
         const std::size_t count = std::size_t{1} << bits;
-        table.entries.reset(new (std::nothrow) TableEntry[count]);
+        table.entries.reset(static_cast<TableEntry*>(std::calloc(count, sizeof(TableEntry))));
         if (table.entries) {
-            std::memset(table.entries.get(), 0, count * sizeof(TableEntry));
             table.mask = count - 1;
             return;
         }

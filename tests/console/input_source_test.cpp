@@ -14,9 +14,11 @@ namespace {
 
 void drawNothing() {}
 
-// The device attributes answer, the last one the game's questions bring; it
-// changes no palette, so nothing here outlives its test.
-constexpr const char* ATTRIBUTES_ANSWER = "\x1b[?62;22c";
+// The terminal's two answers: a dark background, the palette the tests
+// draw in anyway, and the device attributes, the last one. Both are given,
+// since an attributes answer alone would tell that the background is not
+// known, and change the palette for every test after this one.
+constexpr const char* ANSWERS = "\x1b]11;rgb:0000/0000/0000\x1b\\\x1b[?62;22c";
 
 // The end of the program takes the answers still owed off the input before
 // the terminal is restored, so that none lands at the shell's prompt.
@@ -24,7 +26,7 @@ TEST(Input, TheEndTakesTheAnswersStillOwed) {
     ScriptedTerminal term(24, 80, ScriptedInput::ANSWERING_TERMINAL);
     EXPECT_EQ(term.output(), "\x1b]11;?\x1b\\\x1b[c");
     EXPECT_TRUE(term.answersOwed());
-    term.bytes(ATTRIBUTES_ANSWER);
+    term.bytes(ANSWERS);
     try {
         consoleExit(0);
     } catch (const ScriptEnded& ended) {
@@ -40,7 +42,7 @@ TEST(Input, TheEndTakesTheAnswersStillOwed) {
 TEST(Input, ACursorKeyTypedBeforeTheAnswersGoesWholeToTheLine) {
     ScriptedTerminal term(24, 80, ScriptedInput::ANSWERING_TERMINAL);
     term.bytes("\x1b[A");
-    term.bytes(ATTRIBUTES_ANSWER);
+    term.bytes(ANSWERS);
     term.type("Ann\n");
     term.keys({'q'});
     EXPECT_EQ(readWord(drawNothing), "\x1b[AAnn");

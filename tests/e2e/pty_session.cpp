@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/pseudo_terminal.h"
 
@@ -512,20 +514,28 @@ bool PtySession::hasFile(const std::string& name) const {
 
 namespace {
 
-// The game in `dir` on the read end of `in` and the write end of `out`, which
-// this process then closes.
-pid_t startOnPipes(const std::string& dir, const int in[2], const int out[2]) {
+// The game in `dir` on the read end of `in` and the write end of `out` (and
+// of `err`, when given, for its standard error), which this process then
+// closes; `arguments` follow the program's name.
+pid_t startOnPipes(const std::string& dir, const int in[2], const int out[2],
+                   const std::vector<std::string>& arguments = {}, const int* err = nullptr) {
+    std::vector<char*> argv{const_cast<char*>("karvane")};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         setEnvironment(SessionEnvironment{});
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
+        if (err != nullptr) dup2(err[1], STDERR_FILENO);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(KARVANE_BINARY, "karvane", static_cast<char*>(nullptr));
+        execv(KARVANE_BINARY, argv.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
+    if (err != nullptr) close(err[1]);
     return child;
 }
 
@@ -584,6 +594,33 @@ PipeRun runWithPipes(std::string_view script, std::string_view afterPause) {
     close(out[0]);
     if (child > 0) run.ended = reap(child, closed, run.status, deadline);
     std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return run;
+}
+
+ArgumentsRun runWithArguments(const std::vector<std::string>& arguments) {
+    ArgumentsRun run;
+    const std::string dir = makeTempDir();
+    int in[2];
+    int out[2];
+    int err[2];
+    if (dir.empty() || !openCloseOnExecPipe(in)) return run;
+    if (!openCloseOnExecPipe(out) || !openCloseOnExecPipe(err)) {
+        close(in[0]);
+        close(in[1]);
+        return run;
+    }
+    const pid_t child = startOnPipes(dir, in, out, arguments, err);
+    // The input stays open: a game started by mistake waits at its menu.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
+    const bool closed = readUntilClosed(out[0], run.output, deadline) &&
+                        readUntilClosed(err[0], run.errors, deadline);
+    close(out[0]);
+    close(err[0]);
+    if (child > 0) run.ended = reap(child, closed, run.status, deadline);
+    close(in[1]);
+    std::error_code ignored;
+    run.filesLeft = !std::filesystem::is_empty(dir, ignored);
     std::filesystem::remove_all(dir, ignored);
     return run;
 }

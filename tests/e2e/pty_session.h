@@ -196,5 +196,17 @@ constexpr int PIPE_PAUSE_MS = 500;
 // input; its output goes to a pipe.
 PipeRun runWithPipes(std::string_view script, std::string_view afterPause = {});
 
+// A run with arguments, standard output and standard error each on a pipe
+// of their own, and standard input a pipe that stays open.
+struct ArgumentsRun {
+    bool ended = false;  // false: still running at the deadline, then killed
+    int status = -1;     // waitpid status
+    std::string output;
+    std::string errors;
+    bool filesLeft = false;  // the working directory holds anything at the end
+};
+
+ArgumentsRun runWithArguments(const std::vector<std::string>& arguments);
+
 // The modes a terminal restore must bring back exactly.
 bool sameModes(const termios& a, const termios& b);

@@ -1,6 +1,7 @@
 // What every fuzz target shares: a scratch working directory for the file a
 // loader reads, the bytes written into it, and the checks that turn a broken
-// promise into a finding.
+// promise into a finding. The entry points libFuzzer calls are in
+// fuzz_harness.cpp, once for all: a target names its file and its checks.
 #pragma once
 
 #include <unistd.h>
@@ -12,6 +13,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+
+// The file a target fuzzes, which holds each input when its checks run.
+extern const char* const FUZZED_FILE;
+
+// A target's checks of what the game makes of one input, `data`, already
+// written to FUZZED_FILE; a broken one aborts (require).
+void checkFuzzedFile(const uint8_t* data, size_t size);
 
 // The loaders read fixed names from the working directory, so the process
 // moves once into a fresh folder under the temporary folder (TMPDIR), removed

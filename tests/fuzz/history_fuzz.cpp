@@ -43,18 +43,15 @@ void writeAcrossABlockEdge(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    enterScratchDir();
-    return 0;
-}
+const char* const FUZZED_FILE = HISTORY_FILE;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    writeInput(HISTORY_FILE, data, size);
+void checkFuzzedFile(const uint8_t* data, size_t size) {
     ScriptedTerminal term;
     // Past the last page and back, then out.
     const std::vector<int> keys = {KEY_PREFIX, KEY_RIGHT,  KEY_PREFIX, KEY_RIGHT, KEY_PREFIX,
                                    KEY_RIGHT,  KEY_PREFIX, KEY_LEFT,   'q'};
     term.keys(keys);
+    const std::size_t presses = term.keysLeft();  // a cursor key's two codes are one press
     try {
         gameHistory();
     } catch (const ScriptEnded&) {
@@ -67,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at == std::string::npos) {
         require(output.find("No game history available.\n") != std::string::npos,
                 "neither records nor the empty-log message shown");
-        require(term.keysLeft() == keys.size() - 1, "the empty-log message took more than a key");
+        require(term.keysLeft() == presses - 1, "the empty-log message took more than a key");
     } else {
         const long records = std::strtol(output.c_str() + at + total.size(), nullptr, 10);
         require(records >= 1 && records <= 1000, "the record count is out of bounds");
@@ -78,5 +75,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     requireBothReadingsAgree();
     writeAcrossABlockEdge(data, size);
     requireBothReadingsAgree();
-    return 0;
 }

@@ -43,16 +43,12 @@ bool sameGame(const Game& a, const Game& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    enterScratchDir();
-    return 0;
-}
+const char* const FUZZED_FILE = SAVED_GAME_FILE;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    writeInput(SAVED_GAME_FILE, data, size);
+void checkFuzzedFile(const uint8_t*, size_t) {
     Game game;
     std::memset(&game, 0xA5, sizeof game);  // nothing may survive from before the load
-    if (!loadSavedGame(game)) return 0;
+    if (!loadSavedGame(game)) return;
     require(isPlayable(game), "a loaded game breaks the game record's rules");
 
     saveCurrentGame(game);
@@ -60,5 +56,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(&again, 0x5A, sizeof again);
     require(loadSavedGame(again), "a saved game does not load");
     require(sameGame(game, again), "a saved game loads back different");
-    return 0;
 }

@@ -38,13 +38,9 @@ PlayerStats loaded[MAX_PLAYERS];
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    enterScratchDir();
-    return 0;
-}
+const char* const FUZZED_FILE = STATS_FILE;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    writeInput(STATS_FILE, data, size);
+void checkFuzzedFile(const uint8_t*, size_t) {
     loadStatistics();
     require(playerCount >= 0 && playerCount <= MAX_PLAYERS, "the table overflows");
     for (int i = 0; i < playerCount; ++i) {
@@ -85,5 +81,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(term.keysLeft() == 0, "the leaderboard did not wait for its key");
     requireHarmless(term.output(), {ERASE_SCREEN, CURSOR_HOME, RANK_COLOURS[0], RANK_COLOURS[1],
                                     RANK_COLOURS[2], RESET});
-    return 0;
 }

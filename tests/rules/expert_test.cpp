@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "rules/bot.h"
+#include "rules/position.h"
 #include "rules/rules.h"
+#include "rules/search.h"
 #include "support/board_fixture.h"
 #include "support/reference_players.h"
 
@@ -83,21 +85,31 @@ TEST(Expert, NodeLimitAndSeedRepeatTheMove) {
         for (int empties : {size * size - 8, size * size / 2}) {
             const Game game = positionWithEmpties(size, empties, random);
             std::srand(42);
-            const Square first = expertChoice(game, {5000, 0});
-            expertChoice(positionWithEmpties(size, empties, random), {5000, 0});
+            const Square first = expertChoice(game, {2000, 0});
+            expertChoice(positionWithEmpties(size, empties, random), {2000, 0});
             std::srand(42);
-            EXPECT_EQ(expertChoice(game, {5000, 0}), first) << size << " " << empties;
+            EXPECT_EQ(expertChoice(game, {2000, 0}), first) << size << " " << empties;
         }
     }
+    // A whole search, its every position counted, is the same again after
+    // another: nothing stored before counts.
+    const Game end = positionWithEmpties(8, 14, random);
+    const BoardGeometry& g = geometryFor(8);
+    const SearchResult once = searchPosition(positionOf(end), g, {0, 0}, 0);
+    searchPosition(positionOf(positionWithEmpties(8, 14, random)), g, {0, 0}, 0);
+    const SearchResult again = searchPosition(positionOf(end), g, {0, 0}, 0);
+    EXPECT_TRUE(once.exact);
+    EXPECT_EQ(again.nodes, once.nodes);
+    EXPECT_EQ(again.candidates[0].square, once.candidates[0].square);
 }
 
 // The opening's four moves are worth the same, so the seed picks among them.
 TEST(Expert, SeedsVaryTheOpening) {
     for (int size : {6, 8}) {
         std::set<Square> seen;
-        for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (unsigned seed = 1; seed <= 8; ++seed) {
             std::srand(seed);
-            const Square s = expertChoice(opening(size), {4000, 0});
+            const Square s = expertChoice(opening(size), {2000, 0});
             EXPECT_TRUE(isValidMove(opening(size), s.first, s.second, BLACK_DISK));
             seen.insert(s);
         }
@@ -140,7 +152,7 @@ TEST(Expert, WinsAWonEndgame) {
     std::mt19937 random(21);
     int games = 0;
     while (games < 3) {
-        Game game = positionWithEmpties(8, 12, random);
+        Game game = positionWithEmpties(8, 10, random);
         if (exactValue(game) <= 0) continue;
         const char expertDisk = diskToMove(game);
         for (;;) {

@@ -121,18 +121,37 @@ TEST(Rules, CountIgnoresStorageOutsideTheBoard) {
     EXPECT_FALSE(isValidMove(game, 3, 4, 'W'));
 }
 
-TEST(Rules, OpponentDisk) {
-    EXPECT_EQ(opponentDisk('B'), 'W');
-    EXPECT_EQ(opponentDisk('W'), 'B');
-    EXPECT_EQ(opponentDisk(' '), 'B');
-    EXPECT_EQ(opponentDisk('x'), 'B');
+// The board's bounds as the rules meet them on every size: a line that runs
+// to the far corner brackets there and flips, and a square one past the last
+// row or column is never legal.
+TEST(Rules, TheFarCornerIsOnTheBoardAndOnePastItIsNot) {
+    for (int n : {4, 6, 8, 10}) {
+        SCOPED_TRACE(n);
+        // Black in the top-left corner, White down the diagonal to the far
+        // one, and a White disk alone at the start of the last row.
+        const auto side = static_cast<std::size_t>(n);
+        std::vector<std::string> rows(side, std::string(side, ' '));
+        rows[0][0] = 'B';
+        for (std::size_t i = 1; i + 1 < side; ++i) rows[i][i] = 'W';
+        rows[side - 1][0] = 'W';
+        Game g = position(rows, person("Ann"), person("Bob"));
+        EXPECT_FALSE(isValidMove(g, n - 1, n, 'B'));
+        EXPECT_FALSE(isValidMove(g, n, n - 1, 'B'));
+        ASSERT_TRUE(isValidMove(g, n - 1, n - 1, 'B'));
+        applyMove(g, n - 1, n - 1, 'B');
+        EXPECT_EQ(countDisks(g, 'B'), n);
+        EXPECT_EQ(g.board[n - 1][0], 'W') << "a lone disk on the edge row stays";
+        EXPECT_TRUE(isOnBoard(n - 1, n - 1, n));
+        EXPECT_FALSE(isOnBoard(n, 0, n));
+        EXPECT_FALSE(isOnBoard(0, -1, n));
+    }
 }
 
-TEST(Rules, IsOnBoard) {
-    EXPECT_TRUE(isOnBoard(0, 0, 4));
-    EXPECT_TRUE(isOnBoard(3, 3, 4));
-    EXPECT_FALSE(isOnBoard(4, 0, 4));
-    EXPECT_FALSE(isOnBoard(0, -1, 4));
+// The opponent of any cell letter but Black is Black: an empty square's
+// too, which the record holds and no rule asks.
+TEST(Rules, OpponentDisk) {
+    const std::pair<char, char> cases[] = {{'B', 'W'}, {'W', 'B'}, {' ', 'B'}, {'x', 'B'}};
+    for (const auto& [disk, opponent] : cases) EXPECT_EQ(opponentDisk(disk), opponent) << disk;
 }
 
 TEST(Rules, HasAnyValidMove) {
