@@ -38,7 +38,7 @@ echo "== karvane.exe driven through a pipe and a file"
 # Up wraps the selection to Exit and Enter takes it: status 0, Exit drawn
 # selected last. The Ctrl-Z byte before them is a key the menu ignores, as on
 # POSIX: the input is read in binary mode, where it does not end the input.
-selectedExit=$'\e[47m\e[30;1m  Exit  '
+selectedExit=$'\e[47m\e[1;38;5;16m  Exit  '
 printf '\032\033[A\r' | timeout 60 "$wine" "$exe" >piped.txt
 printf '\032\033[A\r' >keys.txt
 timeout 60 "$wine" "$exe" <keys.txt >filed.txt

@@ -89,8 +89,8 @@ void applyMode(bool line) {
         // IEXTEN off too: on macOS and the BSDs it has the driver take Ctrl-O
         // (discard output) and Ctrl-Y (delayed suspend), on Linux Ctrl-V,
         // and every key is the game's.
-        mode.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-        mode.c_iflag &= ~(ICRNL | INLCR | IXON);
+        mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+        mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
         mode.c_cc[VMIN] = 1;
         mode.c_cc[VTIME] = 0;
     }
@@ -125,7 +125,7 @@ void restartStoppedOutput() {
     if (!state.outputIsTerminal || tcgetpgrp(OUTPUT_FD) != getpgrp()) return;
     termios mode{};
     if (tcgetattr(OUTPUT_FD, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
-        mode.c_iflag &= ~IXON;
+        mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
         tcsetattr(OUTPUT_FD, TCSANOW, &mode);
     }
     tcflow(OUTPUT_FD, TCOON);
