@@ -56,6 +56,19 @@ if [ "$status" -ne 1 ]; then
   exit 1
 fi
 
+# An answer's line end (LF or CR LF) goes with it, so "N", "N\n" and "N\r\n"
+# to the save question behave alike: the menu then sees Up and Enter, not a
+# line end taken for Enter that opens New Game again.
+for end in '' '\n' '\r\n'; do
+  between=${end:-' '}
+  printf "\r2Ann${between}Bob${between}4${end}nqY${end}N${end}\033[A\r" |
+    timeout 60 "$wine" "$exe" >ends.txt
+  if [ "$(grep -o 'NEW GAME' ends.txt | wc -l)" -ne 1 ] || ! grep -qF "$selectedExit" ends.txt; then
+    echo "karvane.exe took the line end after an answer (${end:-none}) for a key" >&2
+    exit 1
+  fi
+done
+
 bash "$ci/windows_console.sh" "$wine" "$exe"
 
 echo "== the zip"

@@ -307,27 +307,10 @@ void PtySession::writeAsShell(std::string_view text) {
     close(terminal);
 }
 
-// A typed Ctrl-S takes effect when the terminal gets to it: until then a NUL
-// (which shows nothing) written without blocking still goes through.
-void PtySession::stopOutput(OutputStop how) {
+void PtySession::stopOutput(OutputStop) {
     const int terminal = openTerminal(O_WRONLY | O_NONBLOCK);
     if (terminal < 0) return;
-    if (how == OutputStop::FLOW_OFF) {
-        if (tcflow(terminal, TCOOFF) != 0) ADD_FAILURE() << "tcflow(TCOOFF) failed";
-        close(terminal);
-        return;
-    }
-    send("\x13");
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
-    bool stopped = false;
-    while (!stopped && msLeft(deadline) > 0) {
-        stopped = write(terminal, "", 1) < 0 && errno == EAGAIN;
-        if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!stopped) {
-        ADD_FAILURE() << "the terminal's output did not stop";
-        broken = true;
-    }
+    if (tcflow(terminal, TCOOFF) != 0) ADD_FAILURE() << "tcflow(TCOOFF) failed";
     close(terminal);
 }
 
@@ -440,24 +423,6 @@ termios PtySession::modes() const {
     termios now{};
     if (master >= 0) tcgetattr(master, &now);
     return now;
-}
-
-void PtySession::waitForLineMode() {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        if (broken) return;
-        if ((modes().c_lflag & ICANON) != 0) return;
-        readSome(0);
-        if (gone && mayEnd) {
-            broken = true;
-            return;
-        }
-        if (msLeft(deadline) == 0) break;
-        // The switch has no event to wait on; look again shortly.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    broken = true;
-    ADD_FAILURE() << "the terminal never went to line mode";
 }
 
 // Empties the terminal of what the game wrote; it reports its end (EIO) once

@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(, E2eSignalsStartedIgnored,
                              return std::string(instance.param.name);
                          });
 
-// Also in the middle of a line read, where line mode is on.
-TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
+// Also in the middle of a line read, which the game edits in key mode.
+TEST(E2eSignalsAtALinePrompt, CtrlCAtANamePromptRestoresTheTerminal) {
     PtySession session;
     session.readUntil(menuDrawn());
     reachFirstNamePrompt(session);
@@ -212,7 +212,7 @@ TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
 struct StoppedEnding {
     const char* name;
     OutputStop stop;
-    bool atNamePrompt;  // in line mode; otherwise at the menu, in key mode
+    bool atNamePrompt;  // at a line read; otherwise at the menu
     int signal;
 };
 
@@ -222,7 +222,8 @@ void PrintTo(const StoppedEnding& ending, std::ostream* out) {
 
 class E2eSignalsOnStoppedOutput : public testing::TestWithParam<StoppedEnding> {};
 
-// Output stopped by Ctrl-S or tcflow(TCOOFF): the handler's writes would wait
+// Output stopped by tcflow(TCOOFF) (Ctrl-S is a key like any other, IXON being
+// off for the whole run): the handler's writes would wait
 // for Ctrl-Q, so it restarts the output before it restores the terminal.
 TEST_P(E2eSignalsOnStoppedOutput, DiesOfTheSignalWithTheTerminalRestored) {
     const StoppedEnding& ending = GetParam();
@@ -241,16 +242,16 @@ TEST_P(E2eSignalsOnStoppedOutput, DiesOfTheSignalWithTheTerminalRestored) {
 
 INSTANTIATE_TEST_SUITE_P(
     , E2eSignalsOnStoppedOutput,
-    testing::Values(StoppedEnding{"CtrlSTerm", OutputStop::TYPED_CTRL_S, true, SIGTERM},
-                    StoppedEnding{"CtrlSHangup", OutputStop::TYPED_CTRL_S, true, SIGHUP},
-                    StoppedEnding{"CtrlSInterrupt", OutputStop::TYPED_CTRL_S, true, SIGINT},
-                    StoppedEnding{"TcooffTerm", OutputStop::FLOW_OFF, false, SIGTERM},
-                    StoppedEnding{"TcooffAtANamePrompt", OutputStop::FLOW_OFF, true, SIGHUP}),
+    testing::Values(StoppedEnding{"TcooffTerm", OutputStop::FLOW_OFF, false, SIGTERM},
+                    StoppedEnding{"TcooffAtANamePrompt", OutputStop::FLOW_OFF, true, SIGHUP},
+                    StoppedEnding{"TcooffTermAtANamePrompt", OutputStop::FLOW_OFF, true, SIGTERM},
+                    StoppedEnding{"TcooffInterruptAtANamePrompt", OutputStop::FLOW_OFF, true,
+                                  SIGINT}),
     [](const testing::TestParamInfo<StoppedEnding>& instance) {
         return std::string(instance.param.name);
     });
 
-// Ctrl-S at a line prompt, then SIGTERM with SIGCONT, both pending when the
+// Output stopped at a line prompt, then SIGTERM with SIGCONT, both pending when the
 // program runs again (as `timeout` and service managers send them): the
 // continue handler writes nothing, so it cannot wait on the stopped output
 // with the ending signal held back behind it, and the program ends.
@@ -258,7 +259,7 @@ TEST(E2eSignalsWithAContinue, ATermOnStoppedOutputEndsTheProgram) {
     PtySession session;
     session.readUntil(menuDrawn());
     reachFirstNamePrompt(session);
-    session.stopOutput(OutputStop::TYPED_CTRL_S);
+    session.stopOutput(OutputStop::FLOW_OFF);
     kill(session.game, SIGSTOP);
     ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
     kill(session.game, SIGTERM);
@@ -453,7 +454,6 @@ TEST(E2eSuspend, CtrlZAtANamePromptResumesTheLineRead) {
     kill(session.game, SIGCONT);
     ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
     session.readUntil(CLEAR + onWire("[Two Player]\n\nEnter Player 1 name: "));
-    session.waitForLineMode();
 
     typeLine(session, "", "Ann");
     session.readUntil("Enter Player 2 name: ");
