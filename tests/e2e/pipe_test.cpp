@@ -92,6 +92,16 @@ TEST(E2ePipes, TheRestOfALineStaysForTheNextRead) {
     EXPECT_EQ(occurrences(run.output, "Ann's turn: Black "), 1u);
 }
 
+// A script's names lose their control bytes as typed ones do: an escape
+// sequence inside a word goes whole, and a word of nothing else is no name.
+TEST(E2ePipes, AScriptsNamesHoldNoControlBytes) {
+    const PipeRun run = runWithPipes("\r2\x1b[A\nA\x1b]0;x\x07nn\tBob\n4\nnqY\nN\n\x1b[A\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_EQ(occurrences(run.output, "Ann's turn: Black "), 1u) << run.output;
+}
+
 // A byte that arrives right after a lone Esc is not lost to the next line
 // read: the Esc ends the key wait after "Invalid board size.", and the 6 is
 // the size typed next.
