@@ -94,8 +94,8 @@ void pauseMilliseconds(int milliseconds) {
 
 namespace {
 
-// The redraw key of full-screen terminal programs. At a line prompt it stays
-// a typed byte.
+// The redraw key of full-screen terminal programs (at a line prompt the
+// line editor takes it the same way).
 constexpr int KEY_CTRL_L = 12;
 
 }  // namespace
