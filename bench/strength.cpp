@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "mid_game.h"
 #include "rules/bot.h"
@@ -56,6 +58,44 @@ int playGame(Game game, Opponent opponent, int expertSide, const SearchLimits& l
     return countDisks(game, expert) - countDisks(game, opponentDisk(expert));
 }
 
+// Whether (row, col) touches a corner of the board that is still empty.
+bool besideAnEmptyCorner(const Game& game, int row, int col) {
+    const int last = game.size - 1;
+    for (const int cr : {0, last}) {
+        for (const int cc : {0, last}) {
+            const bool touches = row != cr || col != cc;
+            if (touches && std::abs(row - cr) <= 1 && std::abs(col - cc) <= 1 &&
+                game.board[cr][cc] == EMPTY_SQUARE) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A random legal square for an opening, none beside an empty corner while
+// there is another: such a square can lose the game by force before it has
+// begun (on 6 by 6, an X square taken at the second move left its side one
+// reply, another, and the corner lost), and a match from it measures nothing.
+void openingMove(const Game& game, std::mt19937& random, int& row, int& col) {
+    std::vector<std::pair<int, int>> quiet;
+    for (int r = 0; r < game.size; ++r) {
+        for (int c = 0; c < game.size; ++c) {
+            if (isValidMove(game, r, c, diskToMove(game)) && !besideAnEmptyCorner(game, r, c)) {
+                quiet.emplace_back(r, c);
+            }
+        }
+    }
+    if (quiet.empty()) {
+        randomMove(game, random, row, col);
+        return;
+    }
+    const auto& pick =
+        quiet[std::uniform_int_distribution<std::size_t>(0, quiet.size() - 1)(random)];
+    row = pick.first;
+    col = pick.second;
+}
+
 }  // namespace
 
 const char* opponentName(Opponent opponent) {
@@ -80,7 +120,7 @@ std::vector<Game> variedOpenings(int size, int count, uint32_t seed) {
         for (int i = 0; i < plies; ++i) {
             int row = 0;
             int col = 0;
-            randomMove(game, random, row, col);
+            openingMove(game, random, row, col);
             game = play(game, row, col);
         }
         if (seen.insert(positionKey(game)).second) openings.push_back(game);

@@ -25,7 +25,8 @@ struct Tally {
 };
 
 // `count` different positions of side `size`, each two to four random
-// plies from the opening, drawn from `seed` (the same seed, the same list).
+// plies from the opening, none beside an empty corner while another square
+// is legal, drawn from `seed` (the same seed, the same list).
 std::vector<Game> variedOpenings(int size, int count, uint32_t seed);
 
 // The side to move's square from `opponent`; `random` serves the random player.
