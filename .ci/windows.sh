@@ -38,7 +38,7 @@ echo "== karvane.exe driven through a pipe and a file"
 # Up wraps the selection to Exit and Enter takes it: status 0, Exit drawn
 # selected last. The Ctrl-Z byte before them is a key the menu ignores, as on
 # POSIX: the input is read in binary mode, where it does not end the input.
-selectedExit=$'\e[47m\e[30;1m  Exit  '
+selectedExit=$'\e[47m\e[1;38;5;16m  Exit  '
 printf '\032\033[A\r' | timeout 60 "$wine" "$exe" >piped.txt
 printf '\032\033[A\r' >keys.txt
 timeout 60 "$wine" "$exe" <keys.txt >filed.txt
@@ -55,6 +55,19 @@ if [ "$status" -ne 1 ]; then
   echo "karvane.exe with no input ended with status $status, not 1" >&2
   exit 1
 fi
+
+# An answer's line end (LF or CR LF) goes with it, so "N", "N\n" and "N\r\n"
+# to the save question behave alike: the menu then sees Up and Enter, not a
+# line end taken for Enter that opens New Game again.
+for end in '' '\n' '\r\n'; do
+  between=${end:-' '}
+  printf "\r2Ann${between}Bob${between}4${end}nqY${end}N${end}\033[A\r" |
+    timeout 60 "$wine" "$exe" >ends.txt
+  if [ "$(grep -o 'NEW GAME' ends.txt | wc -l)" -ne 1 ] || ! grep -qF "$selectedExit" ends.txt; then
+    echo "karvane.exe took the line end after an answer (${end:-none}) for a key" >&2
+    exit 1
+  fi
+done
 
 bash "$ci/windows_console.sh" "$wine" "$exe"
 

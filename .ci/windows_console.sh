@@ -82,4 +82,24 @@ start
 tmux send-keys -t "$session" C-c
 # STATUS_CONTROL_C_EXIT (0xC000013A), as the shell sees it: 0x3A.
 checkEnded 58
+echo "== karvane.exe on Wine's console: names typed, corrected and shown by the game"
+start
+tmux send-keys -t "$session" Enter
+waitFor "3. Back"
+tmux send-keys -t "$session" 2
+waitFor "Enter Player 1 name:"
+tmux send-keys -t "$session" -l "Anx"
+tmux send-keys -t "$session" BSpace
+tmux send-keys -t "$session" -l "n Bob"
+waitFor "Enter Player 1 name: Ann Bob"
+tmux send-keys -t "$session" Enter
+waitFor "Enter board size"
+tmux send-keys -t "$session" -l "4"
+tmux send-keys -t "$session" Enter
+waitFor "Enable the move hints"
+tmux send-keys -t "$session" n
+waitFor "Ann's turn"
+tmux send-keys -t "$session" C-c
+checkEnded 58
+
 echo "== console checks passed"

@@ -18,8 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# ctest runs the Windows programs under Wine when it is there.
-find_program(KARVANE_WINE wine)
+# ctest runs the Windows programs under Wine when it is there: `wine` on the
+# path, or Debian's wine64, which its package puts outside it.
+find_program(KARVANE_WINE NAMES wine wine64 PATHS /usr/lib/wine)
 if(KARVANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KARVANE_WINE})
 endif()

@@ -8,6 +8,7 @@
 
 #include "console/bounded_read.h"
 #include "console/input_source.h"
+#include "console/printable.h"
 #include "console/terminal.h"
 
 namespace {
@@ -118,8 +119,12 @@ void discardKeysTypedAhead() {
 }
 
 // ---- Line input -----------------------------------------------------------
-// Every line read runs in line mode, so the person sees what is typed and can
-// correct it; the end of the input ends the program instead of looping.
+// On a terminal or a console the game edits every line itself, echoing it,
+// in key mode (console/line_editor.h); from a pipe or a file the line reads
+// take the stream as it comes. Either way the line is then read by formatted
+// extraction, and a line end right after what was read goes with it, so an
+// answer's line end never reaches the next key wait. The end of the input
+// ends the program instead of looping.
 
 namespace {
 
@@ -129,8 +134,8 @@ constexpr int MAX_REDRAWN_REFUSALS = 64;
 
 constexpr const char* INVALID_ANSWER = "Invalid input. Please enter Y or N.\n";
 
-// Line mode around one line read; a redraw during it draws `screen` again.
-// The reference to the drawing is kept here, for as long as the read lasts.
+// One line read; a redraw during it draws `screen` again. The reference to
+// the drawing is kept here, for as long as the read lasts.
 struct LineRead {
     explicit LineRead(ScreenDrawing drawing) : screen(drawing) {
         std::cout.flush();
@@ -166,6 +171,7 @@ bool askYesNo(const char* question, ScreenDrawing draw) {
             const LineRead line(drawAsked);
             std::cin >> answer;
             endIfInputEnded();
+            takeLineEnd();
         }
         if (answer == 'Y' || answer == 'y') return true;
         if (answer == 'N' || answer == 'n') return false;
@@ -173,17 +179,26 @@ bool askYesNo(const char* question, ScreenDrawing draw) {
     }
 }
 
+// A word with no character left once its control bytes are gone (an arrow
+// key, a pasted sequence) is no name: the read goes on to the next word.
 std::string readWord(ScreenDrawing draw) {
     const LineRead line(draw);
     std::string word;
-    if (!readWordFrom(std::cin, word)) consoleExit(1);
+    while (word.empty()) {
+        if (!readWordFrom(std::cin, word)) consoleExit(1);
+        word = withoutControls(word);
+    }
+    takeLineEnd();
     return word;
 }
 
 int readInt(int fallback, ScreenDrawing draw) {
     const LineRead line(draw);
     int value = fallback;
-    if (std::cin >> value) return value;
+    if (std::cin >> value) {
+        takeLineEnd();
+        return value;
+    }
     endIfInputEnded();
     std::cin.clear();
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');

@@ -116,8 +116,9 @@ bool askYesNo(const char* question, ScreenDrawing draw);
 
 // Reads one whitespace-delimited word from the typed line; the rest of the line
 // stays for the next read. Only the first MAX_WORD_LENGTH bytes
-// (console/bounded_read.h) are kept. A redraw drops the half-typed line: it
-// was typed on a screen that is gone.
+// (console/bounded_read.h) are kept, with no control byte among them
+// (withoutControls, console/printable.h): a word left with none goes on to
+// the next. A redraw draws the prompt again with what is typed so far.
 std::string readWord(ScreenDrawing draw);
 
 // Reads a decimal integer from the typed line. Text that is not a number gives

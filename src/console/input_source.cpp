@@ -10,6 +10,7 @@
 #include "console/colour.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/line_editor.h"
 #include "console/terminal.h"
 
 // ---- The key reader ---------------------------------------------------------------
@@ -105,39 +106,19 @@ std::string takeUndecodedBytes(KeyReader& reader) {
 namespace {
 
 constexpr int LINE_READ_SIZE = 4096;
-constexpr int MAX_WAITING_READS = 16;
 
 // The stream the line reads take their bytes from (the one place that
-// overrides a virtual function: the stream buffer's refill, so that bytes the
-// key reads took ahead reach a line read through the stream itself). Bytes
-// handed over by the key reads sit in front of the next read from the input.
-// A resize or a resume during a line read redraws the screen with its prompt;
-// the seam has dropped the half-typed line, which would otherwise be
-// submitted half-invisible.
+// overrides a virtual function: the stream buffer's refill). From a pipe or a
+// file it holds the input's bytes in order, those the key reads took ahead in
+// front. From a terminal or a console it holds the lines the game's own line
+// editor collects, each with its line feed, so that formatted extraction reads
+// them as it would the terminal's own lines, and the rest of a line stays
+// for the next line read.
 struct InputStream : std::streambuf {
     std::string held;                           // the get area's storage
     const ScreenDrawing* lineScreen = nullptr;  // of the line read under way
 
-    int underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        for (;;) {
-            char chunk[LINE_READ_SIZE];
-            const ByteRead read = terminalRead(chunk, LINE_READ_SIZE, WAIT_FOREVER);
-            if (read.outcome == ReadOutcome::BYTES && read.count > 0) {
-                hold(std::string(chunk, static_cast<std::size_t>(read.count)));
-                return traits_type::to_int_type(*gptr());
-            }
-            if (read.outcome != ReadOutcome::REDRAW) return traits_type::eof();
-            redrawLineScreen();
-        }
-    }
-
-    void redrawLineScreen() const {
-        if (lineScreen == nullptr) return;
-        clearScreen();
-        (*lineScreen)();
-        std::cout.flush();
-    }
+    int underflow() override;
 
     // Makes `bytes` the whole unread content.
     void hold(std::string bytes) {
@@ -146,20 +127,10 @@ struct InputStream : std::streambuf {
     }
 
     std::string unread() const { return std::string(gptr(), egptr()); }
-
-    // Takes the unread bytes after the end of the line the reading stopped
-    // in, leaving that line's rest (its line feed included) unread.
-    std::string takeLaterLines() {
-        char* later = gptr();
-        if (later == eback() || later[-1] != '\n') {
-            later = std::find(gptr(), egptr(), '\n');
-            if (later == egptr()) return "";
-            ++later;
-        }
-        std::string bytes(later, egptr());
-        hold(std::string(gptr(), later));
-        return bytes;
+    std::string_view ahead(std::size_t count) const {
+        return {gptr(), std::min(count, static_cast<std::size_t>(egptr() - gptr()))};
     }
+    void skip(int count) { gbump(count); }
 
     // Moves up to `capacity` unread bytes to `into`; their count.
     int take(char* into, int capacity) {
@@ -174,9 +145,6 @@ struct InputState {
     TerminalInput kind = TerminalInput::STREAM;
     InputStream stream;
     KeyReader reader;
-    // Typed after a line that a line read took whole: the key reads' first
-    // bytes, ahead of the terminal's.
-    std::string keysAhead;
     // While the background question waits for its answer: when the terminal
     // will have given none, if its attributes answer has not come by then.
     std::optional<std::chrono::steady_clock::time_point> noAnswerAfter;
@@ -184,7 +152,13 @@ struct InputState {
 
 InputState input;
 
-// Keys and lines come from the terminal in its two modes, each byte once.
+// The game edits the lines typed at a terminal or a console itself; a pipe
+// or a file is read as the stream it is.
+bool linesEdited() {
+    return input.kind != TerminalInput::STREAM;
+}
+
+// A terminal's bytes are its own; a console's key read (Windows) gives codes.
 bool keysFromTerminal() {
     return input.kind == TerminalInput::TERMINAL;
 }
@@ -194,32 +168,14 @@ void setRepliesDue(bool due) {
     terminalOwesAnswers(due);
 }
 
-// Keys from a terminal: what was typed after a line that a line read took
-// whole first, then the terminal's own bytes.
-ByteRead readTerminalBytes(char* into, int capacity, int waitMs) {
-    if (input.keysAhead.empty()) return terminalRead(into, capacity, waitMs);
-    const std::size_t count = std::min(input.keysAhead.size(), static_cast<std::size_t>(capacity));
-    std::copy(input.keysAhead.begin(), input.keysAhead.begin() + static_cast<std::ptrdiff_t>(count),
-              into);
-    input.keysAhead.erase(0, count);
-    return ByteRead::bytes(static_cast<int>(count));
-}
-
 // Keys from a pipe or a file: what the stream holds first, then the input.
 ByteRead readStreamBytes(char* into, int capacity, int waitMs) {
     const int held = input.stream.take(into, capacity);
     return held > 0 ? ByteRead::bytes(held) : terminalRead(into, capacity, waitMs);
 }
 
-// A console's key codes come from its key read alone; its lines, from its
-// own line editing, never pass through the keys.
 ByteSource keySource() {
-    switch (input.kind) {
-        case TerminalInput::TERMINAL: return readTerminalBytes;
-        case TerminalInput::CONSOLE_CODES: return terminalRead;
-        case TerminalInput::STREAM: return readStreamBytes;
-    }
-    return readStreamBytes;
+    return linesEdited() ? terminalRead : readStreamBytes;
 }
 
 // ---- The terminal's answers -----------------------------------------------------
@@ -237,10 +193,19 @@ bool noAnswerTimeIsUp() {
     return input.noAnswerAfter && std::chrono::steady_clock::now() >= *input.noAnswerAfter;
 }
 
+// The game's own questions may still be answered: their last answer has not
+// come, and the time for it is not up. A background answer at any other time
+// was typed or pasted, and changes nothing.
+bool questionsDue() {
+    return input.reader.repliesDue &&
+           std::chrono::steady_clock::now() < input.reader.replyWindowEnd;
+}
+
 // Acts on the answer the decoder has taken in: true when the screen that
 // waits must be drawn again in the palette it changed to.
 bool takeReply() {
     const KeyDecoder& decoder = input.reader.decoder;
+    if (!questionsDue()) return false;
     if (decoder.reply == ReplyKind::ATTRIBUTES) {
         setRepliesDue(false);  // the last answer: nothing more is due
         return takeNoAnswer();
@@ -257,65 +222,117 @@ int msUntil(std::chrono::steady_clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits at most REPLY_WAIT_MS for the answers still due, so that none can
-// land in a typed line or, after the end, at the shell's prompt. The bytes of
-// keys typed meanwhile go to `typed`, whole. True when the palette changed.
-bool awaitReplies(std::string& typed) {
-    bool changed = false;
+// Waits at most REPLY_WAIT_MS for the answers still due, so that none lands
+// at the shell's prompt after the end. Keys typed meanwhile are dropped.
+void awaitReplies() {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(REPLY_WAIT_MS);
-    std::string key;
     while (input.reader.repliesDue) {
-        const DecodedKey found = readDecodedKey(input.reader, keySource(), msUntil(deadline), &key);
-        if (found.what == Decoded::KEY) {
-            typed += key;
-        } else if (found.what == Decoded::REPLY) {
-            changed = takeReply() || changed;
-        } else {
+        const DecodedKey found = readDecodedKey(input.reader, keySource(), msUntil(deadline));
+        if (found.what == Decoded::REPLY) {
+            takeReply();
+        } else if (found.what != Decoded::KEY) {
             break;  // the time is up, or the input ended
         }
     }
     setRepliesDue(false);  // in, or never coming
-    return changed;
 }
 
-// Line mode turns CR into a line feed as it arrives; bytes that arrived in
-// key mode get the same.
-std::string asLineModeBytes(std::string bytes) {
-    for (char& c : bytes) {
-        if (c == '\r') c = '\n';
+// ---- The line editor ---------------------------------------------------------------
+
+// Draws the line read's screen again, its prompt with what is typed so far.
+void redrawLine(const LineEditor& editor) {
+    if (input.stream.lineScreen != nullptr) {
+        clearScreen();
+        (*input.stream.lineScreen)();
     }
-    return bytes;
+    std::cout << shownLine(editor);
 }
 
-// ---- Keys to lines and back -------------------------------------------------------
-
-void handOffToLine() {
-    std::string early;
-    if (input.reader.repliesDue && awaitReplies(early)) input.stream.redrawLineScreen();
-    early += takeUndecodedBytes(input.reader) + input.keysAhead;
-    input.keysAhead.clear();
-    if (!keysFromTerminal()) {
-        // Read from the stream's front, so they go back to its front.
-        input.stream.hold(early + input.stream.unread());
-        return;
-    }
-    // Typed after what the stream holds. Bytes still waiting in the terminal
-    // are taken now: line mode would end a line at one of them, and a NUL
-    // there would read as the end of the input. A few reads at most, so a
-    // flood of input cannot hold the prompt back.
-    char more[LINE_READ_SIZE];
-    for (int round = 0; round < MAX_WAITING_READS; ++round) {
-        const ByteRead read = terminalRead(more, LINE_READ_SIZE, 0);
-        if (read.outcome != ReadOutcome::BYTES || read.count <= 0) break;
-        early.append(more, static_cast<std::size_t>(read.count));
-    }
-    input.stream.hold(input.stream.unread() + asLineModeBytes(early));
+// The echo leaves once the bytes that arrived together are all taken, so a
+// paste is shown in one write, not a write a byte.
+void flushWhenCaughtUp() {
+    if (input.reader.next == input.reader.end) std::cout.flush();
 }
 
-void handBackToKeys() {
-    if (!keysFromTerminal()) return;  // the lines' bytes never pass through the keys
-    input.keysAhead = input.stream.takeLaterLines() + input.keysAhead;
+// Enter as CR LF (a pasted line from another system) is one line end: the
+// LF that came with it is no empty line of its own.
+void takeLineFeedAfter(const std::string& key) {
+    KeyReader& reader = input.reader;
+    if (key == "\r" && reader.next < reader.end && reader.bytes[reader.next] == '\n') ++reader.next;
+}
+
+// What one decoded key, answer or redraw did to the line: true when the line
+// is done.
+bool applyToLine(LineEditor& editor, const DecodedKey& found, const std::string& key) {
+    switch (found.what) {
+        case Decoded::KEY: {
+            const LineStep step = editLine(editor, key);
+            std::cout << step.echo;
+            if (step.redraw) redrawLine(editor);
+            if (step.ended) takeLineFeedAfter(key);
+            return step.ended;
+        }
+        case Decoded::REPLY:
+            if (takeReply()) redrawLine(editor);  // in the palette it changed to
+            return false;
+        case Decoded::REDRAW:
+            if (noAnswerTimeIsUp()) takeNoAnswer();
+            redrawLine(editor);
+            return false;
+        default: return false;
+    }
+}
+
+// Collects one line typed at a terminal or a console, echoing it: false when
+// the input ended first. Keys typed ahead, in the key reader already, join
+// it and are shown as they are taken.
+bool editTypedLine(std::string& line) {
+    LineEditor editor;
+    std::string key;
+    for (;;) {
+        flushWhenCaughtUp();
+        if (noAnswerTimeIsUp() && takeNoAnswer()) redrawLine(editor);
+        const DecodedKey found = readDecodedKey(input.reader, keySource(), WAIT_FOREVER, &key);
+        if (found.what == Decoded::ENDED) return false;
+        if (applyToLine(editor, found, key)) break;
+    }
+    std::cout.flush();
+    line = std::move(editor.text);
+    return true;
+}
+
+// A stream's next bytes, or a terminal's next edited line. A resize or a
+// resume while a stream is read draws the line read's screen again.
+int InputStream::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    for (;;) {
+        std::string line;
+        if (linesEdited()) {
+            if (!editTypedLine(line)) return traits_type::eof();
+            hold(line + '\n');
+            return traits_type::to_int_type(*gptr());
+        }
+        char chunk[LINE_READ_SIZE];
+        const ByteRead read = terminalRead(chunk, LINE_READ_SIZE, WAIT_FOREVER);
+        if (read.outcome == ReadOutcome::BYTES && read.count > 0) {
+            hold(std::string(chunk, static_cast<std::size_t>(read.count)));
+            return traits_type::to_int_type(*gptr());
+        }
+        if (read.outcome != ReadOutcome::REDRAW) return traits_type::eof();
+        redrawLine(LineEditor{});
+        std::cout.flush();
+    }
+}
+
+// From a stream, adds what has already arrived, without waiting.
+void takeArrived() {
+    if (linesEdited()) return;
+    char chunk[LINE_READ_SIZE];
+    const ByteRead read = terminalRead(chunk, LINE_READ_SIZE, 0);
+    if (read.outcome != ReadOutcome::BYTES || read.count <= 0) return;
+    input.stream.hold(input.stream.unread() +
+                      std::string(chunk, static_cast<std::size_t>(read.count)));
 }
 
 }  // namespace
@@ -326,7 +343,6 @@ void startInput(TerminalInput kind) {
     input.kind = kind;
     input.reader = KeyReader{};
     input.reader.decoder.pairsFromSource = kind == TerminalInput::CONSOLE_CODES;
-    input.keysAhead.clear();
     input.stream.lineScreen = nullptr;
     input.stream.hold("");
     std::cin.rdbuf(&input.stream);
@@ -346,8 +362,7 @@ void askTerminalBackground() {
 }
 
 void settleTerminalReplies() {
-    std::string typed;
-    awaitReplies(typed);
+    awaitReplies();
 }
 
 void discardTypedKeys() {
@@ -357,7 +372,6 @@ void discardTypedKeys() {
     const bool pairs = input.reader.decoder.pairsFromSource;
     input.reader.decoder = KeyDecoder{};
     input.reader.decoder.pairsFromSource = pairs;
-    input.keysAhead.clear();
     terminalDiscardTyped();
 }
 
@@ -387,12 +401,21 @@ int readInputKey() {
 
 void beginLineRead(const ScreenDrawing& screen) {
     input.stream.lineScreen = &screen;
-    handOffToLine();
-    terminalLineMode(true);
+    // A stream's bytes that a key read took ahead go back to its front.
+    if (!linesEdited()) input.stream.hold(takeUndecodedBytes(input.reader) + input.stream.unread());
 }
 
 void endLineRead() {
-    handBackToKeys();
-    terminalLineMode(false);
     input.stream.lineScreen = nullptr;
+}
+
+void takeLineEnd() {
+    InputStream& stream = input.stream;
+    if (stream.ahead(2).size() < 2) takeArrived();
+    const std::string_view next = stream.ahead(2);
+    if (next.substr(0, 1) == "\n") {
+        stream.skip(1);
+    } else if (next == "\r\n") {
+        stream.skip(2);
+    }
 }

@@ -1,10 +1,12 @@
 // Where keys and typed lines come from, the same on every platform: the key
-// reader, the hand-off between keys and lines, and the terminal's answers.
-// Lines are read through std::cin from one input stream; keys are decoded
-// either straight from the terminal's bytes (so the rest of a typed line
-// stays in the stream for the next line read) or, when the input is a pipe
-// or a file, from that same stream, so a script's keys and lines are taken
-// in order. Beneath it is only the terminal seam's read.
+// reader, the game's own line editing, the hand-off between keys and lines,
+// and the terminal's answers. Lines are read through std::cin from one input
+// stream. On a terminal or a console the stream holds the lines the game has
+// edited from the keys, so the rest of a typed line stays in it for the next
+// line read while keys are decoded straight from the terminal's bytes; when
+// the input is a pipe or a file, keys are decoded from that same stream, so
+// a script's keys and lines are taken in order. Beneath it is only the
+// terminal seam's read.
 #pragma once
 
 #include <chrono>
@@ -94,12 +96,15 @@ void discardTypedKeys();
 // The next key code, or KEY_REDRAW; ends the program when the input ends.
 int readInputKey();
 
-// Around a line read, still in key mode at its start. Whatever has arrived
-// after the last key (read ahead with it, or waiting in the terminal) goes
-// to the line read, once the terminal's answers still due are in (at most
-// REPLY_WAIT_MS), so that none lands in the typed line; then line mode is on.
-// At the end, the rest of the line the read stopped in stays for the next
-// line read, what was typed after that line goes back to the key reads, and
-// key mode is on again. A redraw during the read draws `screen` again, whole.
+// Around a line read. On a terminal or a console the stream's refill edits
+// the next line (console/line_editor.h), with the keys typed ahead of it,
+// and the terminal's answers that arrive meanwhile are taken out of it; a
+// redraw draws `screen` again, whole, with what is typed so far. From a pipe
+// or a file, what a key read took ahead goes back to the stream's front.
 void beginLineRead(const ScreenDrawing& screen);
 void endLineRead();
+
+// After an item is read from a line: the line end (LF, or CR LF) right after
+// it goes with it, from what has arrived, without waiting for more. The rest
+// of the line stays for the next read.
+void takeLineEnd();

@@ -1,23 +1,23 @@
 // The one seam to the operating system's terminal, implemented once per
 // platform (terminal_posix.cpp, terminal_windows.cpp); the tests link a
 // scripted terminal instead. It holds only what the systems differ in: the
-// bytes in, with the wait for them and the wake-up for a redraw; line mode
-// on and off; the window's size; a pause; start and restore. What is made of
+// bytes in, with the wait for them and the wake-up for a redraw; the
+// window's size; a pause; start and restore. The terminal stays in key mode
+// for the whole run: the game edits typed lines itself. What is made of
 // the bytes (keys, lines, the terminal's answers) and how the program ends
 // are the same everywhere and live above it, in input_source.cpp.
 #pragma once
 
 // What standard input turned out to be at the start.
 enum class TerminalInput {
-    // A terminal: in key mode its bytes are keys as it sends them (cursor
-    // keys as ESC sequences), in line mode they are lines it has edited.
+    // A terminal: its bytes are keys as it sends them (cursor keys as ESC
+    // sequences), with no echo and no line editing of its own.
     TERMINAL,
-    // A console whose own key read gives codes, not bytes (Windows): in key
-    // mode each byte read is one code, a cursor key its prefix and second
-    // code together in one read; in line mode its own edited lines.
+    // A console whose own key read gives codes, not bytes (Windows): each
+    // byte read is one code, a cursor key its prefix and second code
+    // together in one read.
     CONSOLE_CODES,
-    // A pipe or a file: keys and lines are one stream of bytes, in order,
-    // whatever the mode.
+    // A pipe or a file: keys and lines are one stream of bytes, in order.
     STREAM,
 };
 
@@ -55,18 +55,13 @@ constexpr int WAIT_FOREVER = -1;
 // Reads what the input has ready, at most `capacity` bytes, waiting at most
 // waitMs for the first of them (WAIT_FOREVER: without end). Only a wait
 // without end reports a redraw: the window changed size or the program
-// continued after a stop. In line mode a redraw also drops what was typed of
-// the line so far, which the screen drawn again no longer shows.
+// continued after a stop.
 ByteRead terminalRead(char* into, int capacity, int waitMs);
 
 // Drops what has been typed and not read yet, where the input is a terminal
 // or a console a person types at; a pipe's or a file's bytes are a script's
 // and stay.
 void terminalDiscardTyped();
-
-// Line mode (echo, the terminal's own line editing) on, for a line read, or
-// off again: key mode, no echo, each byte as it comes.
-void terminalLineMode(bool on);
 
 // Whether the terminal still owes answers to the questions asked of it. A
 // signal that ends the program meanwhile takes them off the input first, so

@@ -39,7 +39,6 @@ struct TerminalState {
     bool outputIsTerminal = false;
     bool haveOriginal = false;
     termios original{};
-    volatile std::sig_atomic_t lineMode = 0;
     volatile std::sig_atomic_t answersOwed = 0;  // told by the input above the seam
     volatile std::sig_atomic_t onAlternateScreen = 0;
     // Set by a continue in the foreground: the next write puts the hidden
@@ -79,21 +78,17 @@ constexpr int RESIZE_BURST_ROUNDS = 20;
 // Only async-signal-safe calls in this section, but for restoreAtExit at its
 // end: the rest also runs from the signal handlers.
 
-void applyMode(bool line) {
+// Key mode, for the whole run: no echo, each byte as it comes, and every
+// key the game's (it edits typed lines itself). IEXTEN off too: on macOS and
+// the BSDs it has the driver take Ctrl-O (discard output) and Ctrl-Y
+// (delayed suspend), on Linux Ctrl-V.
+void applyKeyMode() {
     if (!state.haveOriginal) return;
     termios mode = state.original;
-    if (line) {
-        mode.c_lflag |= ICANON | ECHO | ECHOE | ECHOK;
-        mode.c_iflag |= ICRNL;
-    } else {
-        // IEXTEN off too: on macOS and the BSDs it has the driver take Ctrl-O
-        // (discard output) and Ctrl-Y (delayed suspend), on Linux Ctrl-V,
-        // and every key is the game's.
-        mode.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-        mode.c_iflag &= ~(ICRNL | INLCR | IXON);
-        mode.c_cc[VMIN] = 1;
-        mode.c_cc[VTIME] = 0;
-    }
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
     tcsetattr(INPUT_FD, TCSANOW, &mode);
 }
 
@@ -125,7 +120,7 @@ void restartStoppedOutput() {
     if (!state.outputIsTerminal || tcgetpgrp(OUTPUT_FD) != getpgrp()) return;
     termios mode{};
     if (tcgetattr(OUTPUT_FD, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
-        mode.c_iflag &= ~IXON;
+        mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
         tcsetattr(OUTPUT_FD, TCSANOW, &mode);
     }
     tcflow(OUTPUT_FD, TCOON);
@@ -253,8 +248,7 @@ bool completesAttributesAnswer(KeyDecoder& decoder, unsigned char byte) {
 // decoder is the handler's own: the key reader's may be the one the signal
 // interrupted, part-way through a byte.
 void takeOffOwedAnswers() {
-    if (!state.inputIsTerminal || state.lineMode != 0 || state.answersOwed == 0 ||
-        !inForeground()) {
+    if (!state.inputIsTerminal || state.answersOwed == 0 || !inForeground()) {
         return;
     }
     const long long deadline = monotonicMs() + REPLY_WAIT_MS;
@@ -340,7 +334,7 @@ void onContinue(int) {
     const int savedErrno = errno;
     state.sizeMayHaveChanged = 1;
     if (state.leaving == 0 && inForeground()) {
-        applyMode(state.lineMode != 0);
+        applyKeyMode();
         state.screenToPutBack = 1;
         askForRedraw();
     }
@@ -519,7 +513,7 @@ TerminalStarted terminalStart() {
     installSignalHandlers();
     std::atexit(restoreAtExit);
     enterAlternateScreen();
-    applyMode(false);
+    applyKeyMode();
     return {state.inputIsTerminal ? TerminalInput::TERMINAL : TerminalInput::STREAM,
             state.inputIsTerminal && state.outputIsTerminal};
 }
@@ -529,8 +523,6 @@ ByteRead terminalRead(char* into, int capacity, int waitMs) {
     if (!waitForInput(waitMs, redraw)) return ByteRead::none(ReadOutcome::TIMED_OUT);
     if (redraw) {
         takeRedrawBurst();
-        // The half-typed line was typed on a screen that is about to go.
-        if (state.lineMode != 0 && state.inputIsTerminal) tcflush(INPUT_FD, TCIFLUSH);
         return ByteRead::none(ReadOutcome::REDRAW);
     }
     for (;;) {
@@ -549,11 +541,6 @@ void terminalSleep(int milliseconds) {
 // keys there are not the program's to take anyway.
 void terminalDiscardTyped() {
     if (state.inputIsTerminal && inForeground()) tcflush(INPUT_FD, TCIFLUSH);
-}
-
-void terminalLineMode(bool on) {
-    state.lineMode = on ? 1 : 0;
-    applyMode(on);
 }
 
 void terminalOwesAnswers(bool owed) {

@@ -6,8 +6,8 @@
 // pair in one read, and the key reader above takes them as such
 // (TerminalInput::CONSOLE_CODES). Escape sequences from the console's own
 // answers, which do come as bytes, are decoded from the same codes.
-// Lines are read through std::cin from the console's cooked input, which
-// echoes and edits the line itself. When standard input is not a console (a
+// Lines are edited by the game itself from the same key codes, as on a
+// terminal. When standard input is not a console (a
 // pipe, a file), keys and lines come from the one stdin stream in order and
 // keys are decoded from its bytes as on a POSIX terminal, so a script can
 // drive the program. Output is UTF-8 with the console's control-sequence
@@ -50,7 +50,6 @@ struct TerminalState {
     UINT originalCodePage = 0;
     DWORD originalOutputMode = 0;
     DWORD originalInputMode = 0;
-    bool lineMode = false;
 };
 
 TerminalState state;
@@ -140,7 +139,7 @@ bool keyWithin(int waitMs) {
 // second code together (the key read has the second at hand at once), so
 // that `capacity` is at least 2. The raw key read turns Ctrl-C's processing
 // off while it waits, so Ctrl-C arrives here as a key; it still ends the
-// program, as it does at a line read. A 3 that is the second code of a pair
+// program. A 3 that is the second code of a pair
 // is a key of its own.
 ByteRead readConsoleCodes(char* into, int capacity, int waitMs) {
     if (!keyWithin(waitMs)) return ByteRead::none(ReadOutcome::TIMED_OUT);
@@ -173,12 +172,11 @@ bool waitForInput(int waitMs) {
     }
 }
 
-// In key mode on a console, its key read's codes. Otherwise through the C
-// runtime: the console's cooked lines end in "\n", and a pipe or a file is
-// read in binary mode, byte for byte as on POSIX (in text mode a Ctrl-Z
+// On a console, its key read's codes. Otherwise through the C runtime: a
+// pipe or a file is read in binary mode, byte for byte as on POSIX (in text mode a Ctrl-Z
 // byte, 0x1A, would end the input there). A resize never reaches a read.
 ByteRead readInput(char* into, int capacity, int waitMs) {
-    if (state.inputIsConsole && !state.lineMode) return readConsoleCodes(into, capacity, waitMs);
+    if (state.inputIsConsole) return readConsoleCodes(into, capacity, waitMs);
     if (waitMs != WAIT_FOREVER && !waitForInput(waitMs)) {
         return ByteRead::none(ReadOutcome::TIMED_OUT);
     }
@@ -225,16 +223,8 @@ void terminalSleep(int milliseconds) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
-// No console mode to switch: the raw key read never echoes and never waits
-// for a line, and a line is read through the console's cooked input, which
-// echoes and edits it by itself. Keys typed during a pause wait in the
-// console's queue either way.
 void terminalDiscardTyped() {
     if (state.inputIsConsole) FlushConsoleInputBuffer(state.input);
-}
-
-void terminalLineMode(bool on) {
-    state.lineMode = on;
 }
 
 // Ctrl-C, Ctrl-Break and the window's closing end the process at once, from

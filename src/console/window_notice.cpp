@@ -55,18 +55,21 @@ void drawNotice(const WindowNeeds& needs, Shortfall shortfall) {
 }
 
 // The notice and its wait, from a too-small window until a key or a resize
-// that makes the window big enough; then the size is the screen's.
+// that makes the window big enough; then the size is the screen's. The key is
+// taken whole, a cursor key's second code too, so the screen acts on none of it.
 void showNotice(const WindowNeeds& needs, Shortfall shown) {
     while (shown != Shortfall::NONE) {
         clearScreen();
         drawNotice(needs, shown);
         Shortfall now = shown;
-        const int key = readKey([&] {
+        const auto redraw = [&] {
             now = shortfallOf(needs);
             if (now != shown) return AfterDrawing::END_WAIT;
             drawNotice(needs, shown);
             return AfterDrawing::WAIT_ON;
-        });
+        };
+        const int key = readKey(redraw);
+        if (isKeyPrefix(key)) readKey(redraw);
         if (key != NO_KEY) break;  // the person goes on as it is
         shown = now;
     }

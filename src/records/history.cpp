@@ -43,7 +43,7 @@ void drawHistoryPage(const std::vector<HistoryRecord>& records, int page, int pa
     const int first = page * perPage;
     const int end = first + perPage < total ? first + perPage : total;
     for (int i = first; i < end; ++i) {
-        for (const std::string& line : records[total - 1 - i].lines) {
+        for (const std::string& line : records[static_cast<std::size_t>(total - 1 - i)].lines) {
             if (!line.empty()) std::cout << printable(line) << "\n";
         }
         std::cout << "\n";

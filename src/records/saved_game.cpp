@@ -1,12 +1,13 @@
 #include "records/saved_game.h"
 
-#include <cstring>
 #include <sstream>
 #include <string>
 
+#include "console/printable.h"
 #include "records/file_access.h"
 #include "records/file_replace.h"
 #include "records/records_lock.h"
+#include "rules/names.h"
 #include "rules/rules.h"
 
 namespace {
@@ -26,11 +27,12 @@ char cellFrom(char c) {
     return (c == BLACK_DISK || c == WHITE_DISK) ? c : EMPTY_SQUARE;
 }
 
-// A name cut at its limit may end in "\r"s, which a save would write before
-// the line's end, where the next load takes them for part of it: dropped now.
-void dropTrailingReturns(char* name) {
-    std::size_t length = std::strlen(name);
-    while (length > 0 && name[length - 1] == '\r') name[--length] = '\0';
+// A name as the file holds it may carry control bytes (a "\r" of another
+// system's line end, an escape sequence written in by hand): it is cleaned
+// as a typed name is, so that none reaches the screen's neighbours, the
+// history or the statistics, where `cat` would run it.
+void cleanName(char (&name)[NAME_SIZE]) {
+    copyName(name, withoutControls(name));
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ bool loadSavedGame(Game& game) {
 
     for (Player& p : game.player) {
         in.getline(p.name, LINE_FIELD);
-        dropTrailingReturns(p.name);
+        cleanName(p.name);
         int flag = 0;
         if (!(in >> flag)) flag = 0;  // a number too large to read sets it to the maximum
         p.isBot = flag != 0;

@@ -189,7 +189,9 @@ void printCentered(const char* text, int width) {
         return;
     }
     const int left = (width - length) / 2;
-    std::cout << std::string(left, ' ') << text << std::string(width - length - left, ' ');
+    const auto right = static_cast<std::size_t>(width - length - left);
+    std::cout << std::string(static_cast<std::size_t>(left), ' ') << text
+              << std::string(right, ' ');
 }
 
 namespace {

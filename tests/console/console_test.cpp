@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/bounded_read.h"
+#include "console/line_editor.h"
 #include "console/terminal.h"
 #include "support/expected_bytes.h"
 #include "support/scripted_terminal.h"
@@ -59,28 +60,35 @@ TEST(Console, MoveToWritesWholeSequenceForAnyPosition) {
     }
 }
 
+// The typed line is shown as the game echoes it; a refused answer leaves the
+// rest of its line for the question asked again, and the line end after the
+// answer taken goes with it.
 TEST(Console, AskYesNoRepeatsUntilYOrN) {
+    const std::string asked = "Save? (Y/N): ";
+    const std::string refused = "Invalid input. Please enter Y or N.\n";
     struct Case {
         const char* typed;
         bool answer;
-        int invalid;       // how many times the question was refused
+        std::string shown;
         const char* rest;  // what stays for the next line read
     };
     const Case cases[] = {
-        {"x y\n", true, 1, "\n"},   {"y\n", true, 0, "\n"},      {"Y\n", true, 0, "\n"},
-        {"n\n", false, 0, "\n"},    {"N\n", false, 0, "\n"},     {"\n\n  \tn\n", false, 0, "\n"},
-        {"yes\n", true, 0, "es\n"}, {"1\n?\nq n", false, 3, ""},
+        {"x y\n", true, asked + "x y\n" + refused + asked, ""},
+        {"y\n", true, asked + "y\n", ""},
+        {"Y\n", true, asked + "Y\n", ""},
+        {"n\n", false, asked + "n\n", ""},
+        {"N\n", false, asked + "N\n", ""},
+        {"\n\n  \tn\n", false, asked + "\n\n  n\n", ""},  // the tab is a control byte
+        {"yes\n", true, asked + "yes\n", "es\n"},
+        {"1\n?\nq n\n", false,
+         asked + "1\n" + refused + asked + "?\n" + refused + asked + "q n\n" + refused + asked, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ScriptedTerminal term;
         term.type(c.typed);
         EXPECT_EQ(askYesNo("Save?", drawNothing), c.answer);
-        std::string expected = "Save? (Y/N): ";
-        for (int i = 0; i < c.invalid; ++i) {
-            expected += "Invalid input. Please enter Y or N.\nSave? (Y/N): ";
-        }
-        EXPECT_EQ(term.output(), expected);
+        EXPECT_EQ(term.output(), c.shown);
         EXPECT_EQ(unreadInput(term), c.rest);
     }
 }
@@ -93,51 +101,67 @@ TEST(Console, AskYesNoAtTheEndOfInputEnds) {
         ScriptedTerminal term;
         term.type(typed);
         EXPECT_THROW(askYesNo("Quit?", drawNothing), ScriptEnded);
-        // The question was on the screen before the read that found the end.
+        // The question and the echo were on the screen before the read that
+        // found the end.
         EXPECT_EQ(term.waitsWithUnsentOutput(), 0);
-        ASSERT_FALSE(term.writes().empty());
-        EXPECT_EQ(term.writes().back().rfind("Quit? (Y/N): "), term.writes().back().size() - 13);
+        std::string sent;
+        for (const std::string& write : term.writes()) sent += write;
+        EXPECT_EQ(sent, term.output());
+        EXPECT_EQ(sent.rfind("Quit? (Y/N): ", 0), 0u);
     }
 }
 
 // A resize during a Y/N question draws the screen again with every answer
 // refused so far under it and the question once more, where the person then
-// answers; a word read draws its screen alone.
-TEST(Console, ALineReadRedrawnShowsItsQuestionAndRefusals) {
+// answers; a word read draws its screen alone, with what is typed so far,
+// and the line goes on from there.
+TEST(Console, ALineReadRedrawnShowsItsQuestionRefusalsAndTypedText) {
     const auto drawBoard = [] { std::cout << "board\n"; };
     ScriptedTerminal term(24, 80);
     term.type("x\n");
-    term.resizeAtLine(30, 100);
+    term.resize(30, 100);
     term.type("y\n");
     EXPECT_TRUE(askYesNo("Save?", drawBoard));
     const std::string asked = "Save? (Y/N): ";
     const std::string refused = "Invalid input. Please enter Y or N.\n";
-    EXPECT_EQ(term.takeOutput(),
-              asked + refused + asked + CLEAR + "board\n" + asked + "\n" + refused + asked);
+    EXPECT_EQ(term.takeOutput(), asked + "x\n" + refused + asked + CLEAR + "board\n" + asked +
+                                     "\n" + refused + asked + "y\n");
     EXPECT_EQ(consoleRows(), 30);
-    term.resizeAtLine(24, 80);
-    term.type("Ann\n");
-    EXPECT_EQ(readWord(drawBoard), "Ann");
-    EXPECT_EQ(term.output(), CLEAR + "board\n");
+    term.type("Zo\xc3\xab");
+    term.resize(24, 80);
+    term.keys({KEY_CTRL_L});
+    term.type("y\n");
+    EXPECT_EQ(readWord(drawBoard), "Zo\xc3\xaby");
+    const std::string redrawn = CLEAR + "board\nZo\xc3\xab";
+    EXPECT_EQ(term.output(), "Zo\xc3\xab" + redrawn + redrawn + "y\n");
 }
 
+// Tabs are control bytes, dropped; bytes above 0x7F that are no character
+// are text all the same, shown as '?'.
 TEST(Console, ReadWordTakesOneWordAndLeavesTheRest) {
     ScriptedTerminal term;
     term.type("  \n\t Ann Bob\nZo\xc3\xab \xff\xfe\n");
     EXPECT_EQ(readWord(drawNothing), "Ann");
     EXPECT_EQ(readWord(drawNothing), "Bob");
     EXPECT_EQ(readWord(drawNothing), "Zo\xc3\xab");
-    // Bytes above 0x7F are text, not the end of the input.
     EXPECT_EQ(readWord(drawNothing), "\xff\xfe");
-    EXPECT_EQ(unreadInput(term), "\n");
+    EXPECT_EQ(term.output(), "  \n Ann Bob\nZo\xc3\xab ??\n");
+    EXPECT_EQ(unreadInput(term), "");
 }
 
-TEST(Console, ReadWordBoundsAnOverlongWord) {
+// A word is kept to its bound, the line to MAX_LINE_LENGTH: what is typed
+// past that is dropped unseen.
+TEST(Console, ReadWordBoundsAnOverlongWordAndLine) {
     ScriptedTerminal term;
-    term.type(std::string(5000, 'a') + " next\n");
+    term.type(std::string(1000, 'a') + " next\n");
     EXPECT_EQ(readWord(drawNothing), std::string(MAX_WORD_LENGTH, 'a'));
     // The excess is dropped with the word, not served as the next one.
     EXPECT_EQ(readWord(drawNothing), "next");
+
+    term.takeOutput();
+    term.type("b " + std::string(MAX_LINE_LENGTH, 'c') + "\n");
+    EXPECT_EQ(readWord(drawNothing), "b");
+    EXPECT_EQ(term.output(), "b " + std::string(MAX_LINE_LENGTH - 2, 'c') + "\n");
 }
 
 TEST(Console, ReadWordAtTheEndOfInputEnds) {
@@ -155,9 +179,9 @@ TEST(Console, ReadIntFallsBackAndRecovers) {
         const char* rest;
     };
     const Case cases[] = {
-        {"abc\n6\n", {-7, 6}, "\n"},   {"5 abc", {5}, " abc"},
-        {"\n  8\n", {8}, "\n"},        {"-3\n", {-3}, "\n"},
-        {"4x\n9\n", {4, -7, 9}, "\n"}, {"99999999999 junk\n10\n", {-7, 10}, "\n"},
+        {"abc\n6\n", {-7, 6}, ""},   {"5 abc\n", {5}, " abc\n"},
+        {"\n  8\n", {8}, ""},        {"-3\n", {-3}, ""},
+        {"4x\n9\n", {4, -7, 9}, ""}, {"99999999999 junk\n10\n", {-7, 10}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -68,4 +68,35 @@ TEST(Printable, ReplacesMalformedUtf8) {
     }
 }
 
+// What a stored name keeps: no control byte of any kind, an escape
+// sequence dropped whole, everything else as it was.
+TEST(WithoutControls, DropsControlBytesAndWholeSequences) {
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {"Ann\x1b]11;rgb:ffff/ffff/ffff\x07", "Ann"},  // a pasted OSC, ended by BEL
+        {"A\x1b]0;title\x1b\\nn", "Ann"},              // ended by ESC backslash
+        {"\x1b[AAnn\x1b[1;5C", "Ann"},                 // cursor keys
+        {"\x1bOPAnn", "Ann"},                          // F1 (SS3)
+        {"An\x1b(Bn", "Ann"},                          // ESC, intermediate, final
+        {"Ann\x1b]52;c;unterminated", "Ann"},          // a string to the end
+        {"A\tn\rn\x7f\x01", "Ann"},                    // C0 and DEL
+        {"An\xc2\x9b"
+         "31mn",
+         "An31mn"},  // a C1 CSI: the control alone
+        {"An\x9b"
+         "31mn",
+         "An31mn"},  // the same, an 8-bit byte
+        {"Zo\xc3\xab \xe4\xb8\x96", "Zo\xc3\xab \xe4\xb8\x96"},
+        {"\xff\xfe\xc2\xa0", "\xff\xfe\xc2\xa0"},  // no character, or no control
+        {"Ann\x1b", "Ann"},
+        {"\x1b[", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withoutControls(c.text), c.kept) << testing::PrintToString(c.text);
+    }
+}
+
 }  // namespace

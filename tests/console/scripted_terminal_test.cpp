@@ -37,14 +37,6 @@ TEST(ScriptedTerminal, AConsoleCallWithNoneAliveFailsTheTest) {
             }
         },
         "no ScriptedTerminal alive");
-    EXPECT_NONFATAL_FAILURE(
-        {
-            try {
-                readWord(drawNothing);
-            } catch (const ScriptEnded&) {
-            }
-        },
-        "no ScriptedTerminal alive");
 }
 
 }  // namespace

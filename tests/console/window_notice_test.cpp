@@ -114,6 +114,16 @@ TEST(WindowNotice, WhileTheScreenStandsOnlyAResizeIsToldAgain) {
     EXPECT_EQ(term.takeOutput(), CLEAR);
 }
 
+// A cursor key at the notice is taken whole: its second code reaches no
+// screen after it.
+TEST(WindowNotice, ACursorKeyAtTheNoticeIsTakenWhole) {
+    ScriptedTerminal term(24, 80);
+    term.keys(rightKey());
+    term.keys({'y'});
+    warnIfWindowTooSmall(BOARD);
+    EXPECT_EQ(readKey([] {}), 'y');
+}
+
 TEST(WindowNotice, WrapsBetweenWordsAtTheWindowsEdge) {
     const struct {
         const char* text;

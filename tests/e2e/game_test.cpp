@@ -116,9 +116,8 @@ TEST(E2eGame, ComputerAnswersAndKeysTypedWhileItThinksDoNotEcho) {
     session.readUntil(menuDrawn());
     openNewGame(session);
     session.send("1");
-    // A typing slip corrected with Backspace: line mode edits the line.
+    // A typing slip corrected with Backspace: the game edits the line.
     session.readUntil("Enter your name: ");
-    session.waitForLineMode();
     session.send("Anx\x7fn\r");
     EXPECT_EQ(session.readUntil("\r\n"), "Anx\b \bn\r\n");
     session.readUntil(onWire("3. Hard\n"));
@@ -171,16 +170,14 @@ TEST(E2eGame, ExpertMovesOneSecondAfterItBeginsToThink) {
     quitGame(session, false);
 }
 
-// A NUL (Ctrl-Space) arriving together with Q is an answer like any other,
-// not the end of the input. Answered No, the questions and the "Invalid
-// input" line are erased from the row under the turn line down, and the game
-// goes on.
-TEST(E2eGame, NulWithQIsAnInvalidAnswerAndNoErasesTheQuestions) {
+// A NUL (Ctrl-Space) arriving together with Q is a control byte, dropped
+// from the answer's line, not the end of the input. Answered No, the question
+// is erased from the row under the turn line down, and the game goes on.
+TEST(E2eGame, NulWithQIsDroppedAndNoErasesTheQuestion) {
     PtySession session;
     session.readUntil(menuDrawn());
     startTwoPlayerGame(session, "Ann", "Bob", 4, false);
     session.send(std::string("q") + '\0');
-    session.readUntil(onWire("Invalid input. Please enter Y or N.\n"));
     typeLine(session, "Do you wanna quit the game? (Y/N): ", "n");
     const std::string back = session.readUntil(turnLine("Ann", 'B'));
     EXPECT_EQ(back.find("\x1b[13;0H\x1b[J"), 0u) << testing::PrintToString(back);
@@ -209,9 +206,9 @@ TEST(E2eGame, AKeyTypedAfterAnAnsweredLineGoesToTheKeyRead) {
 }
 
 // A NUL typed just after Q, while the game has taken the Q but not yet
-// switched to line mode for its question, is an answer like any other too:
-// switched on with it waiting, line mode would read it as the end of input.
-TEST(E2eGame, NulTypedRightAfterQIsAnInvalidAnswer) {
+// begun its question, waits in the terminal and is dropped from the line
+// like any control byte: the answer typed then is the answer.
+TEST(E2eGame, NulTypedRightAfterQIsDroppedFromTheAnswer) {
     if (!PRELOAD_APPLIES) GTEST_SKIP() << NO_PRELOAD;
     SessionOptions options;
     options.preload = HOLD_AFTER_Q;
@@ -226,7 +223,6 @@ TEST(E2eGame, NulTypedRightAfterQIsAnInvalidAnswer) {
     session.send(std::string(1, '\0'));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // into the terminal's queue
     std::ofstream(session.dir + "/go").flush();
-    session.readUntil(onWire("Invalid input. Please enter Y or N.\n"));
     typeLine(session, "Do you wanna quit the game? (Y/N): ", "n");
     session.readUntil(turnLine("Ann", 'B'));
 }

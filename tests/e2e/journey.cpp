@@ -11,7 +11,6 @@ std::string menuDrawn() {
 
 void typeLine(PtySession& session, std::string_view prompt, std::string_view text) {
     session.readUntil(prompt);
-    session.waitForLineMode();
     session.send(std::string(text) + ENTER);
     const std::string echo = onWire(std::string(text) + "\n");
     const std::string echoed = session.readUntil(echo);
@@ -30,7 +29,6 @@ void reachFirstNamePrompt(PtySession& session) {
     openNewGame(session);
     session.send("2");
     session.readUntil("Enter Player 1 name: ");
-    session.waitForLineMode();
 }
 
 std::string turnLine(std::string_view name, char disk) {

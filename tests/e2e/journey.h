@@ -18,8 +18,8 @@ constexpr const char* LEAVE_ALTERNATE = "\x1b[?1049l";
 // What ends every full menu frame: "Exit" drawn unselected.
 std::string menuDrawn();
 
-// Reads up to `prompt`, waits for line mode, types `text` and Enter, and
-// checks that the terminal echoes the line back before anything else.
+// Reads up to `prompt`, types `text` and Enter, and checks that the game
+// echoes the line back before anything else.
 void typeLine(PtySession& session, std::string_view prompt, std::string_view text);
 
 // The status line of a person's turn, as the terminal shows it.
@@ -40,8 +40,7 @@ void openEntry(PtySession& session, int index);
 // From the menu with "New Game" selected: Enter, up to the mode screen.
 void openNewGame(PtySession& session);
 
-// From the menu: New Game, two players, up to the first name prompt in line
-// mode.
+// From the menu: New Game, two players, up to the first name prompt.
 void reachFirstNamePrompt(PtySession& session);
 
 // Keys that steer the cursor from (0, 0) to (row, col) and place a disk there.

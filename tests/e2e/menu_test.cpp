@@ -203,28 +203,27 @@ TEST(E2eMenu, ABurstOfResizesRedrawsTheMenuOnce) {
     EXPECT_NE(redrawn.find(entries(1)), std::string::npos);
 }
 
-// At a line prompt the screen and its prompt are drawn again and the half-
-// typed line is dropped, so it cannot be submitted half out of sight. A key
-// and the text typed after it arrive together and still go each to its read.
-TEST(E2eMenu, ResizeAtANamePromptRedrawsItAndDropsTheHalfTypedLine) {
+// At a line prompt the screen and its prompt are drawn again with the half-
+// typed line, which goes on: "Bo" and then "b" make Bob. A key and the text
+// typed after it arrive together and still go each to its read.
+TEST(E2eMenu, ResizeAtANamePromptRedrawsItWithTheHalfTypedLine) {
     PtySession session;
     session.readUntil(menuDrawn());
     openNewGame(session);
     session.send("2Ann\r");
     session.readUntil("Enter Player 2 name: ");
-    session.waitForLineMode();
 
     session.send("Bo");
     session.readUntil("Bo");
     session.resize(24, 80);
-    session.readUntil(CLEAR +
-                      onWire("[Two Player]\n\nEnter Player 1 name: Ann\n\nEnter Player 2 name: "));
-    typeLine(session, "", "Cy");
+    session.readUntil(
+        CLEAR + onWire("[Two Player]\n\nEnter Player 1 name: Ann\n\nEnter Player 2 name: Bo"));
+    typeLine(session, "", "b");
     typeLine(session, "Enter board size (even numbers from 4 to 10): ", "4");
     session.send("n");
     session.readUntil(turnLine("Ann", 'B'));
     quitGame(session, true);
-    EXPECT_NE(session.file("saved_game.txt").find("\nAnn\n0\nCy\n"), std::string::npos)
+    EXPECT_NE(session.file("saved_game.txt").find("\nAnn\n0\nBob\n"), std::string::npos)
         << session.file("saved_game.txt");
 }
 

@@ -48,6 +48,60 @@ TEST(E2ePipes, KeysAndLinesOfAScriptAreTakenInOrder) {
     EXPECT_LT(turn, save);
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A line end right after an item (LF or CR LF) goes with it, at every
+// prompt, so "N", "N\n" and "N\r\n" behave alike: the save question's line
+// end is no Enter at the menu, the size's none at the hints question. The
+// script ends at the menu's Exit, its New Game opened once.
+TEST(E2ePipes, AnItemsLineEndGoesWithItAtEveryPrompt) {
+    for (const std::string end : {"", "\n", "\r\n"}) {
+        // Without a line end, the names still need a space between them.
+        const std::string between = end.empty() ? " " : end;
+        const PipeRun run = runWithPipes("\r2Ann" + between + "Bob" + between + "4" + end + "nq" +
+                                         "Y" + end + "N" + end + "\x1b[A\r");
+        const std::string shown = testing::PrintToString(end);
+        ASSERT_TRUE(run.ended) << shown << " left it running";
+        ASSERT_TRUE(WIFEXITED(run.status)) << shown;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << shown;
+        EXPECT_EQ(occurrences(run.output, "NEW GAME"), 1u) << shown;
+        EXPECT_EQ(occurrences(run.output, "Do you want to Enable the move hints? (Y/N)"), 1u)
+            << shown;
+        EXPECT_EQ(occurrences(run.output, "Invalid input."), 0u) << shown;
+        EXPECT_EQ(occurrences(run.output, "Ann's turn: Black "), 1u) << shown;
+    }
+}
+
+// What follows an item on its line stays for the next read: a refused Y/N
+// answer leaves the rest of its line to the question asked again, and two
+// names on one line fill both prompts.
+TEST(E2ePipes, TheRestOfALineStaysForTheNextRead) {
+    const PipeRun run = runWithPipes("\r2Ann Bob\r\n4\r\nnqx y\r\nN\r\n\x1b[A\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_EQ(occurrences(run.output, "Invalid input. Please enter Y or N."), 1u);
+    EXPECT_EQ(occurrences(run.output, "Do you wanna save the game? (Y/N): "), 1u);
+    EXPECT_EQ(occurrences(run.output, "Invalid board size."), 0u);
+    EXPECT_EQ(occurrences(run.output, "Ann's turn: Black "), 1u);
+}
+
+// A script's names lose their control bytes as typed ones do: an escape
+// sequence inside a word goes whole, and a word of nothing else is no name.
+TEST(E2ePipes, AScriptsNamesHoldNoControlBytes) {
+    const PipeRun run = runWithPipes("\r2\x1b[A\nA\x1b]0;x\x07nn\tBob\n4\nnqY\nN\n\x1b[A\r");
+    ASSERT_TRUE(run.ended) << "still running";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_EQ(occurrences(run.output, "Ann's turn: Black "), 1u) << run.output;
+}
+
 // A byte that arrives right after a lone Esc is not lost to the next line
 // read: the Esc ends the key wait after "Invalid board size.", and the 6 is
 // the size typed next.

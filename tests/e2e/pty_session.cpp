@@ -194,9 +194,17 @@ std::string onWire(std::string_view text) {
     return wire;
 }
 
+// PENDIN is no mode the program sets: the driver raises it (on macOS and the
+// BSDs) when canonical mode comes back with input pending, to retype it.
 bool sameModes(const termios& a, const termios& b) {
+#ifdef PENDIN
+    const tcflag_t local = ~static_cast<tcflag_t>(PENDIN);
+#else
+    const tcflag_t local = ~static_cast<tcflag_t>(0);
+#endif
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+           (a.c_lflag & local) == (b.c_lflag & local) && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+           a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
 // ---- PtySession -----------------------------------------------------------------
@@ -299,27 +307,10 @@ void PtySession::writeAsShell(std::string_view text) {
     close(terminal);
 }
 
-// A typed Ctrl-S takes effect when the terminal gets to it: until then a NUL
-// (which shows nothing) written without blocking still goes through.
-void PtySession::stopOutput(OutputStop how) {
+void PtySession::stopOutput(OutputStop) {
     const int terminal = openTerminal(O_WRONLY | O_NONBLOCK);
     if (terminal < 0) return;
-    if (how == OutputStop::FLOW_OFF) {
-        if (tcflow(terminal, TCOOFF) != 0) ADD_FAILURE() << "tcflow(TCOOFF) failed";
-        close(terminal);
-        return;
-    }
-    send("\x13");
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
-    bool stopped = false;
-    while (!stopped && msLeft(deadline) > 0) {
-        stopped = write(terminal, "", 1) < 0 && errno == EAGAIN;
-        if (!stopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!stopped) {
-        ADD_FAILURE() << "the terminal's output did not stop";
-        broken = true;
-    }
+    if (tcflow(terminal, TCOOFF) != 0) ADD_FAILURE() << "tcflow(TCOOFF) failed";
     close(terminal);
 }
 
@@ -432,24 +423,6 @@ termios PtySession::modes() const {
     termios now{};
     if (master >= 0) tcgetattr(master, &now);
     return now;
-}
-
-void PtySession::waitForLineMode() {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WAIT_MS);
-    for (;;) {
-        if (broken) return;
-        if ((modes().c_lflag & ICANON) != 0) return;
-        readSome(0);
-        if (gone && mayEnd) {
-            broken = true;
-            return;
-        }
-        if (msLeft(deadline) == 0) break;
-        // The switch has no event to wait on; look again shortly.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    broken = true;
-    ADD_FAILURE() << "the terminal never went to line mode";
 }
 
 // Empties the terminal of what the game wrote; it reports its end (EIO) once

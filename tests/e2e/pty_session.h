@@ -86,10 +86,10 @@ struct SessionOptions {
     bool answersAttributes = true;
 };
 
-// How a test stops the terminal's output, as a person or a program can.
+// How a test stops the terminal's output, as a program on it can (the game
+// keeps IXON off, so a typed Ctrl-S stops nothing).
 enum class OutputStop {
-    TYPED_CTRL_S,  // Ctrl-S typed, with IXON on (as in line mode)
-    FLOW_OFF,      // tcflow(TCOOFF) by a program on the terminal
+    FLOW_OFF,  // tcflow(TCOOFF) by a program on the terminal
 };
 
 struct PtySession {
@@ -134,9 +134,6 @@ struct PtySession {
     // Moves the game to the terminal's foreground or, leaving the stand-in
     // shell there, to the background; returns once the terminal says so.
     void putGameInForeground(bool inFront);
-    // Waits until the game has switched the terminal to line mode for a
-    // typed line; records a failure on a timeout.
-    void waitForLineMode();
 
     // The next change of the game's state as waitpid reports it (stopped,
     // continued, exited, killed), reading output meanwhile; -1 on a timeout.
@@ -208,5 +205,6 @@ struct ArgumentsRun {
 
 ArgumentsRun runWithArguments(const std::vector<std::string>& arguments);
 
-// The modes a terminal restore must bring back exactly.
+// The modes a terminal restore must bring back exactly, but for the flag a
+// driver sets on its own (PENDIN).
 bool sameModes(const termios& a, const termios& b);

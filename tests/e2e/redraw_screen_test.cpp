@@ -317,10 +317,9 @@ INSTANTIATE_TEST_SUITE_P(, E2eRedrawResume, ::testing::Values(SMALL, LARGE),
 
 // ---- A line prompt ---------------------------------------------------------------
 
-// The prompt is drawn again at the new size and the half-typed "1" is gone
-// from the screen and from the line: "8" then makes an 8 by 8 board, not a
-// refused 18.
-TEST(E2eRedraw, ABoardSizePromptIsDrawnAgainWithoutTheHalfTypedText) {
+// The prompt is drawn again at the new size with the half-typed "1", where
+// the cursor waits after it: "0" then makes a 10 by 10 board.
+TEST(E2eRedraw, ABoardSizePromptIsDrawnAgainWithTheHalfTypedText) {
     const std::string prompt = "Enter board size (even numbers from 4 to 10): ";
     PtySession session(SMALL.rows, SMALL.cols);
     ScreenModel screen(SMALL.rows, SMALL.cols);
@@ -330,26 +329,24 @@ TEST(E2eRedraw, ABoardSizePromptIsDrawnAgainWithoutTheHalfTypedText) {
     typeLine(session, "Enter Player 1 name: ", "Ann");
     typeLine(session, "Enter Player 2 name: ", "Bob");
     session.readUntil(prompt);
-    session.waitForLineMode();
     session.send("1");
     session.readUntil("1");
     screen.update(session);
     ASSERT_EQ(screen.row(0), prompt + "1");
 
     resizeBoth(session, screen, LARGE);
-    session.readUntil(prompt);
-    session.waitForLineMode();
+    session.readUntil(prompt + "1");
     screen.update(session);
-    EXPECT_EQ(screen.rows(), screenOf({prompt.substr(0, prompt.size() - 1)}, LARGE.rows));
+    EXPECT_EQ(screen.rows(), screenOf({prompt + "1"}, LARGE.rows));
     EXPECT_EQ(screen.cursorRow(), 0);
-    EXPECT_EQ(screen.cursorCol(), static_cast<int>(prompt.size()));
+    EXPECT_EQ(screen.cursorCol(), static_cast<int>(prompt.size()) + 1);
 
-    typeLine(session, "", "8");
+    typeLine(session, "", "0");
     session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
     session.send("n");
     session.readUntil(turnLine("Ann", 'B'));
     screen.update(session);
-    EXPECT_EQ(screen.rows(), firstTurnScreen(8, LARGE.rows));
+    EXPECT_EQ(screen.rows(), firstTurnScreen(10, LARGE.rows));
 }
 
 // The quit question asked again after a refused answer comes back with the
@@ -363,12 +360,10 @@ TEST(E2eRedraw, AQuitQuestionAskedAgainIsDrawnAgainWithItsRefusal) {
     session.send("q");
     typeLine(session, question, "x");
     session.readUntil(onWire("Invalid input. Please enter Y or N.\n") + question);
-    session.waitForLineMode();
 
     resizeBoth(session, screen, LARGE);
     session.readUntil(question);
     session.readUntil(question);
-    session.waitForLineMode();
     screen.update(session);
     std::vector<std::string> shown = firstTurnScreen(8, LARGE.rows);
     const std::size_t below = statusRow(8);  // the row under the turn line

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "journey.h"
 #include "pty_session.h"
@@ -75,24 +76,42 @@ TEST_P(E2eSignals, DiesOfTheSignalWithTheTerminalRestored) {
     EXPECT_EQ(tail, RESET + SHOW_CURSOR + LEAVE_ALTERNATE);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , E2eSignals,
-    testing::Values(Ending{"CtrlC", "\x03", SIGINT}, Ending{"CtrlBackslash", "\x1c", SIGQUIT},
-                    Ending{"Term", nullptr, SIGTERM}, Ending{"Hangup", nullptr, SIGHUP},
-                    Ending{"Segv", nullptr, SIGSEGV}, Ending{"Abort", nullptr, SIGABRT},
-                    Ending{"Bus", nullptr, SIGBUS}, Ending{"Fpe", nullptr, SIGFPE},
-                    Ending{"Ill", nullptr, SIGILL}, Ending{"Usr1", nullptr, SIGUSR1},
-                    Ending{"Usr2", nullptr, SIGUSR2}, Ending{"Alarm", nullptr, SIGALRM},
-                    Ending{"CpuLimit", nullptr, SIGXCPU},
-                    Ending{"VirtualAlarm", nullptr, SIGVTALRM},
-                    Ending{"Profiling", nullptr, SIGPROF}, Ending{"BadCall", nullptr, SIGSYS},
-                    Ending{"Trap", nullptr, SIGTRAP}, Ending{"Io", nullptr, SIGIO},
-                    Ending{"Power", nullptr, SIGPWR}, Ending{"StackFault", nullptr, SIGSTKFLT},
-                    Ending{"RealTime", nullptr, SIGRTMIN},
-                    Ending{"LastRealTime", nullptr, SIGRTMAX}),
-    [](const testing::TestParamInfo<Ending>& instance) {
-        return std::string(instance.param.name);
-    });
+// Every signal that ends the game: those of every POSIX system, and those
+// only some have. SIGIO ends a program by default only on Linux (elsewhere
+// it is ignored, and the game leaves it so); SIGPWR and SIGSTKFLT are
+// Linux's, and the real-time signals are not on every system.
+std::vector<Ending> endings() {
+    std::vector<Ending> all = {
+        {"CtrlC", "\x03", SIGINT},       {"CtrlBackslash", "\x1c", SIGQUIT},
+        {"Term", nullptr, SIGTERM},      {"Hangup", nullptr, SIGHUP},
+        {"Segv", nullptr, SIGSEGV},      {"Abort", nullptr, SIGABRT},
+        {"Bus", nullptr, SIGBUS},        {"Fpe", nullptr, SIGFPE},
+        {"Ill", nullptr, SIGILL},        {"Usr1", nullptr, SIGUSR1},
+        {"Usr2", nullptr, SIGUSR2},      {"Alarm", nullptr, SIGALRM},
+        {"CpuLimit", nullptr, SIGXCPU},  {"VirtualAlarm", nullptr, SIGVTALRM},
+        {"Profiling", nullptr, SIGPROF}, {"BadCall", nullptr, SIGSYS},
+        {"Trap", nullptr, SIGTRAP},
+    };
+#ifdef __linux__
+    all.push_back({"Io", nullptr, SIGIO});
+#endif
+#ifdef SIGPWR
+    all.push_back({"Power", nullptr, SIGPWR});
+#endif
+#ifdef SIGSTKFLT
+    all.push_back({"StackFault", nullptr, SIGSTKFLT});
+#endif
+#ifdef SIGRTMIN
+    all.push_back({"RealTime", nullptr, SIGRTMIN});
+    all.push_back({"LastRealTime", nullptr, SIGRTMAX});
+#endif
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(, E2eSignals, testing::ValuesIn(endings()),
+                         [](const testing::TestParamInfo<Ending>& instance) {
+                             return std::string(instance.param.name);
+                         });
 
 // An answer still on its way when the game is ended in its first moments
 // (over a slow link) is read off before echo is back, so it is neither shown
@@ -178,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(, E2eSignalsStartedIgnored,
                              return std::string(instance.param.name);
                          });
 
-// Also in the middle of a line read, where line mode is on.
-TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
+// Also in the middle of a line read, which the game edits in key mode.
+TEST(E2eSignalsAtALinePrompt, CtrlCAtANamePromptRestoresTheTerminal) {
     PtySession session;
     session.readUntil(menuDrawn());
     reachFirstNamePrompt(session);
@@ -193,7 +212,7 @@ TEST(E2eSignalsInLineMode, CtrlCAtANamePromptRestoresTheTerminal) {
 struct StoppedEnding {
     const char* name;
     OutputStop stop;
-    bool atNamePrompt;  // in line mode; otherwise at the menu, in key mode
+    bool atNamePrompt;  // at a line read; otherwise at the menu
     int signal;
 };
 
@@ -203,7 +222,8 @@ void PrintTo(const StoppedEnding& ending, std::ostream* out) {
 
 class E2eSignalsOnStoppedOutput : public testing::TestWithParam<StoppedEnding> {};
 
-// Output stopped by Ctrl-S or tcflow(TCOOFF): the handler's writes would wait
+// Output stopped by tcflow(TCOOFF) (Ctrl-S is a key like any other, IXON being
+// off for the whole run): the handler's writes would wait
 // for Ctrl-Q, so it restarts the output before it restores the terminal.
 TEST_P(E2eSignalsOnStoppedOutput, DiesOfTheSignalWithTheTerminalRestored) {
     const StoppedEnding& ending = GetParam();
@@ -222,16 +242,16 @@ TEST_P(E2eSignalsOnStoppedOutput, DiesOfTheSignalWithTheTerminalRestored) {
 
 INSTANTIATE_TEST_SUITE_P(
     , E2eSignalsOnStoppedOutput,
-    testing::Values(StoppedEnding{"CtrlSTerm", OutputStop::TYPED_CTRL_S, true, SIGTERM},
-                    StoppedEnding{"CtrlSHangup", OutputStop::TYPED_CTRL_S, true, SIGHUP},
-                    StoppedEnding{"CtrlSInterrupt", OutputStop::TYPED_CTRL_S, true, SIGINT},
-                    StoppedEnding{"TcooffTerm", OutputStop::FLOW_OFF, false, SIGTERM},
-                    StoppedEnding{"TcooffAtANamePrompt", OutputStop::FLOW_OFF, true, SIGHUP}),
+    testing::Values(StoppedEnding{"TcooffTerm", OutputStop::FLOW_OFF, false, SIGTERM},
+                    StoppedEnding{"TcooffAtANamePrompt", OutputStop::FLOW_OFF, true, SIGHUP},
+                    StoppedEnding{"TcooffTermAtANamePrompt", OutputStop::FLOW_OFF, true, SIGTERM},
+                    StoppedEnding{"TcooffInterruptAtANamePrompt", OutputStop::FLOW_OFF, true,
+                                  SIGINT}),
     [](const testing::TestParamInfo<StoppedEnding>& instance) {
         return std::string(instance.param.name);
     });
 
-// Ctrl-S at a line prompt, then SIGTERM with SIGCONT, both pending when the
+// Output stopped at a line prompt, then SIGTERM with SIGCONT, both pending when the
 // program runs again (as `timeout` and service managers send them): the
 // continue handler writes nothing, so it cannot wait on the stopped output
 // with the ending signal held back behind it, and the program ends.
@@ -239,7 +259,7 @@ TEST(E2eSignalsWithAContinue, ATermOnStoppedOutputEndsTheProgram) {
     PtySession session;
     session.readUntil(menuDrawn());
     reachFirstNamePrompt(session);
-    session.stopOutput(OutputStop::TYPED_CTRL_S);
+    session.stopOutput(OutputStop::FLOW_OFF);
     kill(session.game, SIGSTOP);
     ASSERT_TRUE(WIFSTOPPED(session.nextStatus()));
     kill(session.game, SIGTERM);
@@ -434,7 +454,6 @@ TEST(E2eSuspend, CtrlZAtANamePromptResumesTheLineRead) {
     kill(session.game, SIGCONT);
     ASSERT_TRUE(WIFCONTINUED(session.nextStatus()));
     session.readUntil(CLEAR + onWire("[Two Player]\n\nEnter Player 1 name: "));
-    session.waitForLineMode();
 
     typeLine(session, "", "Ann");
     session.readUntil("Enter Player 2 name: ");

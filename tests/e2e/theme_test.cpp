@@ -120,10 +120,11 @@ TEST(E2eTheme, ColorfgbgChoosesWhereThereIsNoAnswer) {
     EXPECT_EQ(screen.cell(squareRow(1), squareCol(1)).foreground, BLACK);
 }
 
-// An answer that comes in the middle of a turn, in pieces farther apart than
-// a key's sequence would be, moves no cursor ("d" and "a" among its hex digits
-// are keys) and redraws the board in the palette it chose.
-TEST(E2eTheme, AnAnswerInTheMiddleOfATurnIsNoKey) {
+// A background answer that comes in the middle of a turn, long after the
+// terminal's own answers, was typed or pasted: in pieces farther apart than a
+// key's sequence would be, it moves no cursor ("d" and "a" among its hex
+// digits are keys), switches no palette and draws nothing again.
+TEST(E2eTheme, ALateAnswerInTheMiddleOfATurnIsNoKeyAndNoPalette) {
     PtySession session(ROWS, COLS);
     ScreenModel screen(ROWS, COLS);
     session.readUntil(MENU_END);
@@ -134,16 +135,12 @@ TEST(E2eTheme, AnAnswerInTheMiddleOfATurnIsNoKey) {
         session.send(piece);
         std::this_thread::sleep_for(std::chrono::milliseconds(SPLIT_MS));
     }
-    session.readUntil(turnLine("Ann", 'B'));
-    screen.update(session);
-    EXPECT_EQ(screen.cell(squareRow(0), squareCol(1)).background, BLACK);  // light, at (0, 1)
-    EXPECT_EQ(screen.cell(squareRow(0), squareCol(0)).background, -1);
-    EXPECT_EQ(screen.cell(squareRow(0), squareCol(2)).background, -1);
-
     session.send("d");
-    session.readUntil(turnLine("Ann", 'B'));
+    const std::string after = session.readUntil(turnLine("Ann", 'B'));
+    EXPECT_EQ(after.find(CLEAR), std::string::npos) << "drawn again";
     screen.update(session);
-    EXPECT_EQ(screen.cell(squareRow(0), squareCol(2)).background, BLACK);
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(2)).background, WHITE);  // dark, at (0, 2)
+    EXPECT_EQ(screen.cell(squareRow(0), squareCol(1)).background, -1);
 }
 
 // The device attributes answer does not end a "press any key" pause: the

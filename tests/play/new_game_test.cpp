@@ -74,14 +74,16 @@ TEST_F(NewGame, BackReturnsAtOnceAndOtherKeysShowTheModesAgain) {
 
 TEST_F(NewGame, TwoPlayerScreensThenTheOpeningBoard) {
     ScriptedTerminal term;
-    term.keys({'2', 'n', 'q'});
-    term.type("Ann Bob\n4\n" + QUIT_AND_SAVE);  // two words fill both names
+    term.keys({'2'});
+    term.type("Ann Bob\n4\n");  // two words fill both names
+    term.keys({'n', 'q'});
+    term.type(QUIT_AND_SAVE);
     newGame();
 
     const std::string output = term.output();
     EXPECT_EQ(beforeBoard(output), CLEAR + MODES + CLEAR + "[Two Player]\n\nEnter Player 1 name: " +
-                                       "\nEnter Player 2 name: " + CLEAR + SIZE_PROMPT + CLEAR +
-                                       HINTS_PROMPT + CLEAR);
+                                       "Ann Bob\n\nEnter Player 2 name: " + CLEAR + SIZE_PROMPT +
+                                       "4\n" + CLEAR + HINTS_PROMPT + CLEAR);
     const std::vector<Frame> seen = frames(output);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].cells, (std::vector<std::string>{"    ", " WB ", " BW ", "    "}));
@@ -94,13 +96,17 @@ TEST_F(NewGame, TwoPlayerScreensThenTheOpeningBoard) {
 TEST_F(NewGame, SinglePlayerPairsTheNameWithTheComputer) {
     ScriptedTerminal term;
     // 'x' at the level is ignored without a redraw; at the hints it asks again.
-    term.keys({'1', 'x', '5', '3', 'x', 'Y', 'q'});
-    term.type("Ann\n6\n" + QUIT_AND_SAVE);
+    term.keys({'1'});
+    term.type("Ann\n");
+    term.keys({'x', '5', '3'});
+    term.type("6\n");
+    term.keys({'x', 'Y', 'q'});
+    term.type(QUIT_AND_SAVE);
     newGame();
 
     const std::string before = beforeBoard(term.output());
-    EXPECT_EQ(before, CLEAR + MODES + CLEAR + "[Single Player]\n\nEnter your name: " + CLEAR +
-                          LEVELS + CLEAR + SIZE_PROMPT + CLEAR + HINTS_PROMPT + CLEAR +
+    EXPECT_EQ(before, CLEAR + MODES + CLEAR + "[Single Player]\n\nEnter your name: Ann\n" + CLEAR +
+                          LEVELS + CLEAR + SIZE_PROMPT + "6\n" + CLEAR + HINTS_PROMPT + CLEAR +
                           HINTS_PROMPT + CLEAR);
     const std::vector<Frame> seen = frames(term.output());
     ASSERT_EQ(seen.size(), 2u);
@@ -113,8 +119,12 @@ TEST_F(NewGame, SinglePlayerPairsTheNameWithTheComputer) {
 // The fourth level, chosen with '4', is kept in the saved game.
 TEST_F(NewGame, FourChoosesExpert) {
     ScriptedTerminal term;
-    term.keys({'1', '4', 'n', 'q'});
-    term.type("Ann\n4\n" + QUIT_AND_SAVE);
+    term.keys({'1'});
+    term.type("Ann\n");
+    term.keys({'4'});
+    term.type("4\n");
+    term.keys({'n', 'q'});
+    term.type(QUIT_AND_SAVE);
     newGame();
     EXPECT_NE(term.output().find(LEVELS), std::string::npos);
     EXPECT_EQ(readFile("saved_game.txt"),
@@ -131,8 +141,9 @@ TEST_F(NewGame, ShortTerminalIsNamedBeforeTheBoardAndWaitsForAKey) {
     };
     for (const Case& c : cases) {
         ScriptedTerminal term(c.rows);
-        term.keys({'2', 'n', 'x'});
+        term.keys({'2'});
         term.type("Ann Bob\n" + std::to_string(c.size) + "\n");
+        term.keys({'n', 'x'});
         try {
             newGame();
             ADD_FAILURE() << "the turn did not wait for a key";
@@ -168,13 +179,18 @@ TEST_F(NewGame, BoardSizeMustBeEvenFromFourToTen) {
         ScriptedTerminal term;
         // After a refusal: one key for the wait, then 4 is accepted.
         term.keys({'2'});
-        if (!c.accepted) term.keys({'x'});
+        term.type(std::string("Ann Bob\n") + c.entry + "\n");
+        if (!c.accepted) {
+            term.keys({'x'});
+            term.type("4\n");
+        }
         term.keys({'n', 'q'});
-        term.type(std::string("Ann Bob\n") + c.entry + "\n4\n" + QUIT_AND_SAVE);
+        term.type(QUIT_AND_SAVE);
         newGame();
 
         const std::string before = beforeBoard(term.output());
-        const std::string refused = SIZE_PROMPT + "Invalid board size.\n" + CLEAR + SIZE_PROMPT;
+        const std::string refused =
+            SIZE_PROMPT + c.entry + "\nInvalid board size.\n" + CLEAR + SIZE_PROMPT;
         EXPECT_EQ(occurrences(before, "Invalid board size.\n"), c.accepted ? 0 : 1) << c.entry;
         EXPECT_EQ(occurrences(before, refused), c.accepted ? 0 : 1) << c.entry;
         const int size = c.accepted ? std::stoi(c.entry) : 4;
@@ -187,8 +203,12 @@ TEST_F(NewGame, BoardSizeMustBeEvenFromFourToTen) {
 
 TEST_F(NewGame, RestOfTheNameLineIsTheNextEntry) {
     ScriptedTerminal term;
-    term.keys({'1', '2', 'x', 'n', 'q'});
-    term.type("Ann Bob\n4\n" + QUIT_AND_SAVE);  // "Bob" is a board size here
+    term.keys({'1'});
+    term.type("Ann Bob\n");  // "Bob" is a board size here
+    term.keys({'2', 'x'});
+    term.type("4\n");
+    term.keys({'n', 'q'});
+    term.type(QUIT_AND_SAVE);
     newGame();
 
     EXPECT_EQ(occurrences(beforeBoard(term.output()), SIZE_PROMPT + "Invalid board size.\n"), 1);
@@ -198,8 +218,10 @@ TEST_F(NewGame, RestOfTheNameLineIsTheNextEntry) {
 
 TEST_F(NewGame, LongNameKeepsItsFirst31Bytes) {
     ScriptedTerminal term;
-    term.keys({'2', 'n', 'q'});
-    term.type(std::string(40, 'a') + " " + std::string(32, 'b') + "\n4\n" + QUIT_AND_SAVE);
+    term.keys({'2'});
+    term.type(std::string(40, 'a') + " " + std::string(32, 'b') + "\n4\n");
+    term.keys({'n', 'q'});
+    term.type(QUIT_AND_SAVE);
     newGame();
 
     const std::vector<Frame> seen = frames(term.output());
@@ -209,8 +231,8 @@ TEST_F(NewGame, LongNameKeepsItsFirst31Bytes) {
               savedOpening(4, false, std::string(31, 'a'), false, std::string(31, 'b'), false));
 }
 
-// With keys to spare, the end of the typed text must end the program at
-// the prompt rather than refuse entries until the keys run out.
+// The end of the input at a prompt ends the program there, rather than
+// refuse entries for ever; a refused size's key wait takes its key first.
 TEST_F(NewGame, EndOfTypedInputEndsAtThePrompt) {
     struct Case {
         int mode;
@@ -219,19 +241,19 @@ TEST_F(NewGame, EndOfTypedInputEndsAtThePrompt) {
     };
     const Case cases[] = {
         {'2', "", 0},       // at the first name
-        {'2', "Ann", 0},    // at the second name
+        {'2', "Ann", 0},    // at the first name, its line never ended
+        {'2', "Ann\n", 0},  // at the second name
         {'1', "Ann\n", 0},  // at the board size
         {'2', "Ann Bob\n   \n", 0},
         {'2', "Ann Bob\nabc\n", 1},  // refused, then nothing more
-        {'2', "Ann Bob\n7", 1},
+        {'2', "Ann Bob\n7\n", 1},
     };
     for (const Case& c : cases) {
         ScriptedTerminal term;
         term.keys({c.mode});
-        if (c.mode == '1') term.keys({'2'});
-        term.keys({'x', 'x', 'x', 'x', 'x'});
         term.type(c.typed);
-        const std::size_t spare = 5 - c.refusals;
+        if (c.mode == '1') term.keys({'2'});  // the level
+        if (c.refusals > 0) term.keys({'x'});
         try {
             newGame();
             ADD_FAILURE() << "returned at the end of the input: " << c.typed;
@@ -239,7 +261,7 @@ TEST_F(NewGame, EndOfTypedInputEndsAtThePrompt) {
             EXPECT_NE(ended.status, 0) << c.typed;
         }
         EXPECT_EQ(occurrences(term.output(), "Invalid board size."), c.refusals) << c.typed;
-        EXPECT_EQ(term.keysLeft(), spare) << c.typed;
+        EXPECT_EQ(term.keysLeft(), 0u) << c.typed;
     }
 }
 

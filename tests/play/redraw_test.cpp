@@ -45,6 +45,13 @@ void playLastSquare() {
     gameLoop(game);
 }
 
+// A line as typed keys: its characters, then Enter.
+std::vector<int> typedLine(const std::string& text) {
+    std::vector<int> codes(text.begin(), text.end());
+    codes.push_back(KEY_ENTER);
+    return codes;
+}
+
 // The output of one run, with or without a redraw between the keys.
 std::string output(const Case& c, bool redraw) {
     TempDir dir;
@@ -76,9 +83,21 @@ std::size_t screenStart(const std::string& text, std::size_t at) {
 TEST(Redraw, EveryKeyWaitDrawsItsScreenAgainWhole) {
     const Case cases[] = {
         {"mode", newGame, {}, {'3'}, "", 0, nullptr},
-        {"difficulty", newGame, {'1'}, {'2'}, "Ann\n", 0, nullptr},
-        {"hints", newGame, {'2'}, {'n'}, "Ann Bob\n4\n", 0, nullptr},
-        {"short terminal warning", newGame, {'2', 'n'}, {'x'}, "Ann Bob\n10\n", 24, nullptr},
+        {"difficulty", newGame, join({{'1'}, typedLine("Ann")}), {'2'}, "", 0, nullptr},
+        {"hints",
+         newGame,
+         join({{'2'}, typedLine("Ann Bob"), typedLine("4")}),
+         {'n'},
+         "",
+         0,
+         nullptr},
+        {"short terminal warning",
+         newGame,
+         join({{'2'}, typedLine("Ann Bob"), typedLine("10"), {'n'}}),
+         {'x'},
+         "",
+         24,
+         nullptr},
         {"saved game loaded", loadGame, {}, {'x'}, "", 0, SAVED_4},
         {"nothing to load", loadGame, {}, {'x'}, "", 0, nullptr},
         {"no history", gameHistory, {}, {'x'}, "", 0, nullptr},
@@ -106,13 +125,19 @@ TEST(Redraw, EveryKeyWaitDrawsItsScreenAgainWhole) {
     }
 }
 
-// The refused size is drawn with the line break that the typed line's echo
-// put after the prompt.
+// The refused size is drawn again with the line break that the typed line's
+// echo put after the prompt.
 TEST(Redraw, RefusedBoardSizeDrawsThePromptAndTheMessage) {
     const std::string size = "Enter board size (even numbers from 4 to 10): ";
-    const Case c{"refused size", newGame, {'2', KEY_REDRAW}, {'x'}, "Ann Bob\nabc\n", 0, nullptr};
+    const Case c{"refused size",
+                 newGame,
+                 join({{'2'}, typedLine("Ann Bob"), typedLine("abc"), {KEY_REDRAW}}),
+                 {'x'},
+                 "",
+                 0,
+                 nullptr};
     const std::string redrawn = output(c, false);
-    const std::string screen = CLEAR + size + "Invalid board size.\n";
+    const std::string screen = CLEAR + size + "abc\nInvalid board size.\n";
     EXPECT_NE(redrawn.find(screen + CLEAR + size + "\nInvalid board size.\n" + CLEAR + size),
               std::string::npos);
 }
@@ -124,8 +149,9 @@ TEST(Redraw, AFailedSaveDrawsTheBoardAndItsReason) {
     std::filesystem::create_directory("saved_game.txt");  // no file can be saved there
     loadStatistics();
     ScriptedTerminal term;
-    term.keys({'q', KEY_REDRAW, 'x'});
+    term.keys({'q'});
     term.type("Y\nY\n");
+    term.keys({KEY_REDRAW, 'x'});
     playOpening();
     EXPECT_EQ(term.keysLeft(), 0u);
     const std::string told =

@@ -137,21 +137,23 @@ TEST_F(TurnLoop, CursorStopsAtTheEdgesAndRestartsEveryTurn) {
 
 TEST_F(TurnLoop, NoToTheQuitQuestionKeepsTheCursorAndTheTurn) {
     ScriptedTerminal term;
-    term.keys({'s', 's', 'd', 'd', 'd', 'q', KEY_ENTER, 'q'});
-    term.type("N\nY\nN\n");
+    term.keys({'s', 's', 'd', 'd', 'd', 'q'});
+    term.type("N\n");
+    term.keys({KEY_ENTER, 'q'});
+    term.type("Y\nN\n");
     Game game = position(OPENING_4, person("Ann"), person("Bob"));
     gameLoop(game);
 
     const std::vector<Frame> seen = frames(term.output());
     ASSERT_EQ(seen.size(), 8u);
-    EXPECT_EQ(plain(seen[5].after), "Ann's turn: Black ●\nDo you wanna quit the game? (Y/N): ");
+    EXPECT_EQ(plain(seen[5].after), "Ann's turn: Black ●\nDo you wanna quit the game? (Y/N): N\n");
     EXPECT_EQ(std::make_pair(seen[6].cursorRow, seen[6].cursorCol), std::make_pair(2, 3));
     EXPECT_EQ(plain(seen[6].after).rfind("Ann's turn: Black ●\n", 0), 0u);
     // Enter right after the answer places the disk where the cursor was left.
     EXPECT_EQ(seen[7].cells, (std::vector<std::string>{"    ", " WB ", " BBB", "    "}));
     EXPECT_EQ(plain(seen[7].after),
-              "Bob's turn: White ○\nDo you wanna quit the game? (Y/N): "
-              "Do you wanna save the game? (Y/N): ");
+              "Bob's turn: White ○\nDo you wanna quit the game? (Y/N): Y\n"
+              "Do you wanna save the game? (Y/N): N\n");
 }
 
 TEST_F(TurnLoop, QuittingSavesOnlyWhenAskedAndRecordsNothing) {
@@ -173,7 +175,8 @@ TEST_F(TurnLoop, QuittingSavesOnlyWhenAskedAndRecordsNothing) {
         gameLoop(game);
 
         const std::string tail =
-            "Do you wanna quit the game? (Y/N): Do you wanna save the game? (Y/N): ";
+            "Do you wanna quit the game? (Y/N): " + std::string(1, c.typed[0]) +
+            "\nDo you wanna save the game? (Y/N): " + c.typed[2] + "\n";
         const std::string output = term.output();
         EXPECT_EQ(output.substr(output.size() - tail.size()), tail) << c.typed;
         EXPECT_EQ(readFile("saved_game.txt"), c.saved) << c.typed;
@@ -219,8 +222,8 @@ TEST_F(TurnLoop, StatusOfEveryPassAndItsPauses) {
          {'d', KEY_ENTER, 'q'},
          "Y\nN\n",
          {"Ann's turn: Black ●\n", "Ann's turn: Black ●\n", robot + "0, 0\n",
-          "Ann's turn: Black ●\nDo you wanna quit the game? (Y/N): Do you wanna save the game? "
-          "(Y/N): "},
+          "Ann's turn: Black ●\nDo you wanna quit the game? (Y/N): Y\nDo you wanna save the "
+          "game? (Y/N): N\n"},
          {1000, 1000}},
         {"a computer on Black moves first",
          position({"BW  ", "    ", "    ", "    "}, computer(), person("Bob")),

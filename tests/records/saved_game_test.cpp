@@ -230,6 +230,14 @@ TEST(SavedGame, LoadsHandEditedFilesFieldByField) {
         {"a name cut at 31 characters among returns",
          "4\n1\n1\nAnn" + std::string(40, '\r') + "x\n1\nBob\n0\n" + board,
          "1 1 [Ann] 0 [] 0 " + empty},
+        // Control bytes are dropped from a name, an escape sequence whole, so
+        // the history and the statistics never hold one.
+        {"control bytes in the names",
+         "4\n1\n1\nA\x1b[31mn\tn\x07\x7f\n1\n\x1b]0;x\x07"
+         "Bo\xc2\x9b"
+         "b\n0\n" +
+             board,
+         "1 1 [Ann] 1 [Bob] 0 |B W | WB | BW |WWWW|"},
         {"a byte-order mark",
          "\xEF\xBB\xBF"
          "4\n1\n1\nAnn\n1\nBob\n0\n" +

@@ -38,12 +38,6 @@ struct Burst {
 struct Script {
     ScriptedInput input = ScriptedInput::TERMINAL;
     std::deque<Burst> bursts;
-    std::string typed;
-    std::size_t typedTaken = 0;  // bytes of the typed text given so far
-    // Window changes the line reads meet, each once the typed text before it
-    // is given (its `rows` and `columns`, and in `bytes` nothing).
-    std::deque<std::pair<std::size_t, Burst>> lineRedraws;
-    bool lineMode = false;
     bool answersOwed = false;
     WriteRecorder written;
     std::vector<int> pauses;
@@ -152,13 +146,15 @@ void ScriptedTerminal::resize(int rows, int columns) {
     script->bursts.push_back({"", false, true, rows, columns});
 }
 
-void ScriptedTerminal::resizeAtLine(int rows, int columns) {
-    script->lineRedraws.push_back(
-        {script->typedTaken + script->typed.size(), {"", false, true, rows, columns}});
-}
-
 void ScriptedTerminal::type(const std::string& text) {
-    script->typed += text;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lineEnd = text.find('\n', at);
+        const std::size_t end = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        std::string line = text.substr(at, end - at);
+        if (line.back() == '\n') line.back() = '\r';  // Enter, as a terminal sends it
+        script->bursts.push_back({line});
+        at = end;
+    }
 }
 
 std::string ScriptedTerminal::output() const {
@@ -193,7 +189,9 @@ std::size_t ScriptedTerminal::keysLeft() const {
 }
 
 std::string ScriptedTerminal::typedLeft() const {
-    return script->typed;
+    std::string left;
+    for (const Burst& burst : script->bursts) left += burst.bytes;
+    return left;
 }
 
 bool ScriptedTerminal::answersOwed() const {
@@ -244,27 +242,7 @@ TerminalStarted terminalStart() {
 
 namespace {
 
-// Line mode gives one line a read, as a terminal's does, and the typed
-// text's last line without a line feed as if the person then ended the input;
-// a window change queued for the line reads comes first.
-ByteRead readTypedLine(Script& s, char* into, int capacity) {
-    if (!s.lineRedraws.empty() && s.lineRedraws.front().first <= s.typedTaken) {
-        s.rows = s.lineRedraws.front().second.rows;
-        s.columns = s.lineRedraws.front().second.columns;
-        s.lineRedraws.pop_front();
-        return ByteRead::none(ReadOutcome::REDRAW);
-    }
-    if (s.typed.empty()) return ByteRead::none(ReadOutcome::ENDED);
-    const std::size_t lineEnd = s.typed.find('\n');
-    std::size_t count = lineEnd == std::string::npos ? s.typed.size() : lineEnd + 1;
-    count = std::min(count, static_cast<std::size_t>(capacity));
-    s.typed.copy(into, count);
-    s.typed.erase(0, count);
-    s.typedTaken += count;
-    return ByteRead::bytes(static_cast<int>(count));
-}
-
-// Key mode: a wait without end gets the next burst (and a script that has
+// A wait without end gets the next burst (and a script that has
 // none left ends there); a timed one only a burst that is already waiting.
 ByteRead readBurst(Script& s, char* into, int capacity, int waitMs) {
     if (waitMs == WAIT_FOREVER) waitBegins();
@@ -290,22 +268,11 @@ ByteRead readBurst(Script& s, char* into, int capacity, int waitMs) {
 }  // namespace
 
 ByteRead terminalRead(char* into, int capacity, int waitMs) {
-    Script& s = live();
-    return s.lineMode ? readTypedLine(s, into, capacity) : readBurst(s, into, capacity, waitMs);
+    return readBurst(live(), into, capacity, waitMs);
 }
 
 void terminalSleep(int milliseconds) {
     waitBegins().pauses.push_back(milliseconds);
-}
-
-// A line read outside a script would read the test program's own input.
-// Key mode comes back from a destructor, which must not throw.
-void terminalLineMode(bool on) {
-    if (on) {
-        waitBegins().lineMode = true;
-    } else if (script != nullptr) {
-        script->lineMode = false;
-    }
 }
 
 // What is already waiting in the terminal (bytes()) was typed ahead and goes;

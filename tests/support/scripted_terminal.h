@@ -1,7 +1,7 @@
 // A scripted terminal, linked into the tests in place of the platform's: the
-// bytes a terminal sends come from a queue, in key mode as the keys it sends
-// and in line mode as the lines it has edited, so every screen test runs the
-// key reader, its decoder and the hand-off between keys and lines. Pauses
+// bytes a terminal sends come from one queue, keys and typed lines in the
+// order a person presses and types them, so every screen test runs the key
+// reader, its decoder and the game's own line editing. Pauses
 // return at once and every byte written is captured.
 #pragma once
 
@@ -46,11 +46,8 @@ struct ScriptedTerminal {
     // Queues a window change: when the program reads this far, the terminal
     // has the new size and the read reports a redraw.
     void resize(int rows, int columns);
-    // Queues a window change for the line reads: the next line read sees it
-    // before the person types its line, and draws its screen again.
-    void resizeAtLine(int rows, int columns);
-    // Appends text the person types at line prompts; a line read takes one
-    // line of it at a time, as a terminal's line mode gives them.
+    // Queues text the person types at line prompts, after the keys queued
+    // before it: each line one burst, its line feed sent as the CR of Enter.
     void type(const std::string& text);
 
     // Everything written since the start (or the last take), flushed or not.
@@ -70,7 +67,7 @@ struct ScriptedTerminal {
     const std::vector<int>& pauses() const;
     // How many queued keys (and bursts of bytes) are still unread.
     std::size_t keysLeft() const;
-    // The typed text that no line read has been given yet.
+    // The bytes queued that no read has been given yet.
     std::string typedLeft() const;
     // Whether the console has told the terminal it still owes answers.
     bool answersOwed() const;
