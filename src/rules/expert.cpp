@@ -11,9 +11,9 @@ namespace {
 // While the board holds at most this many disks, moves whose scores lie
 // within OPENING_MARGIN of the best are taken as worth the same, so the
 // Expert's openings vary and no line can be learnt by heart against it.
-// The margin is a fifteenth of a corner.
+// The margin is a thirtieth of a corner.
 constexpr int VARIED_OPENING_DISKS = 14;
-constexpr int OPENING_MARGIN = 20;
+constexpr int OPENING_MARGIN = 10;
 
 }  // namespace
 
