@@ -46,13 +46,15 @@ runToExit() {
   [ "$status" -eq 0 ] || fail "$1 did not end with status 0 on Exit (status $status)"
 }
 
-# configure NAME ARGS...: a fresh build of the game alone, configured with ARGS.
+# configure NAME ARGS...: a fresh build of the game alone, configured with
+# ARGS: the binary and the package's compressed files, not the benchmarks,
+# which the package does not hold and the test build has built already.
 configure() {
   local dir=$build/$1
   shift
   rm -rf "$dir"
   cmake -S "$source" -B "$dir" -DKARVANE_TESTS=OFF "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)" >/dev/null
+  cmake --build "$dir" -j"$(nproc)" --target karvane karvane_debian_files >/dev/null
 }
 
 echo "== manual page"

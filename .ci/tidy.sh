@@ -3,13 +3,14 @@
 # game, the tests, the fuzz targets and the benchmarks, in parallel; any
 # finding fails. It needs only the compile commands, so the build folder is
 # configured, not built: with clang, as the fuzz targets are only configured
-# there.
+# there, and without the tests' precompiled header, which would have to be
+# built first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-tidy
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKARVANE_FUZZ=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy)
 log="$build/tidy.log"
 status=0
