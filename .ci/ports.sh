@@ -15,9 +15,11 @@ jobs=${KARVANE_JOBS:-$(nproc)}
 bash .ci/install-packages.sh cmake make googletest g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
 
 # The cross builds check that the code builds and passes on other machines,
-# not how it is debugged there: optimised lightly and without debug
-# information, they compile in two thirds of the time on CI's two cores.
-crossFlags="-O1 -DNDEBUG"
+# not how it is debugged there: the build type's optimisation without its
+# debug information, which takes a third of the compile time on CI's two
+# cores. (Not -O1: GCC 12 then warns falsely of bounds in std::string's
+# operator+ under C++20.)
+crossFlags="-O2 -DNDEBUG"
 
 # crossBuild ARCH [CMAKE OPTION...]: the game and its unit tests for ARCH,
 # built and run.
