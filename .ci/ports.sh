@@ -14,20 +14,15 @@ jobs=${KARVANE_JOBS:-$(nproc)}
 
 bash .ci/install-packages.sh cmake make googletest g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
 
-# The cross builds check that the code builds and passes on other machines,
-# not how it is debugged there: the build type's optimisation without its
-# debug information, which takes a third of the compile time on CI's two
-# cores. (Not -O1: GCC 12 then warns falsely of bounds in std::string's
-# operator+ under C++20.)
-crossFlags="-O2 -DNDEBUG"
-
+# The cross builds compile as they always have, without the tests'
+# precompiled header: GCC 12 under C++20 then warns falsely of bounds in
+# std::string's operator+, as it does at -O1 and at -O2 without -g.
 # crossBuild ARCH [CMAKE OPTION...]: the game and its unit tests for ARCH,
 # built and run.
 crossBuild() {
   local build=build-$1
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$1-linux-gnu.cmake" -DKARVANE_SKIP_E2E=ON \
-    -DKARVANE_WERROR=ON -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=$crossFlags" "${@:2}" |
-    grep -F KARVANE_SKIP_E2E
+    -DKARVANE_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "${@:2}" | grep -F KARVANE_SKIP_E2E
   cmake --build "$build" -j"$jobs" --target karvane karvane_tests
   ctest --test-dir "$build" --output-on-failure --no-tests=error
 }

@@ -13,10 +13,10 @@ wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 
 echo "== cross-build"
-# Without debug information, as the other cross builds (.ci/ports.sh): it is
-# built to be run, not debugged.
+# Without debug information (it is built to be run, not debugged) and, as
+# the other cross builds (.ci/ports.sh), without the precompiled header.
 cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKARVANE_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O2 -DNDEBUG" >/dev/null
+  -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O2 -DNDEBUG" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 cmake --build "$build" -j"${KARVANE_JOBS:-$(nproc)}" --target karvane karvane_tests
 
 # A prefix of our own, made on the first run; no display, no debug chatter,
