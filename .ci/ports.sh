@@ -15,8 +15,8 @@ jobs=${KARVANE_JOBS:-$(nproc)}
 bash .ci/install-packages.sh cmake make googletest g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user
 
 # The cross builds compile as they always have, without the tests'
-# precompiled header: GCC 12 under C++20 then warns falsely of bounds in
-# std::string's operator+, as it does at -O1 and at -O2 without -g.
+# precompiled header: with it, GCC 12 under C++20 warns falsely of bounds in
+# std::string's operator+.
 # crossBuild ARCH [CMAKE OPTION...]: the game and its unit tests for ARCH,
 # built and run.
 crossBuild() {
