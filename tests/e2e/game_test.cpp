@@ -111,6 +111,17 @@ TEST(E2eGame, TwoPlayerGameRunsToItsResultAndIsRecorded) {
     session.readUntil(menuDrawn());
 }
 
+// From the level screen of a single-player game for Ann: `level`, then an
+// 8 by 8 board without hints, up to Ann's first turn.
+void chooseLevelOnEightByEight(PtySession& session, char level) {
+    session.readUntil(onWire("3. Hard\n4. Expert\n"));
+    session.send(std::string(1, level));
+    typeLine(session, "Enter board size (even numbers from 4 to 10): ", "8");
+    session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
+    session.send("n");
+    session.readUntil(turnLine("Ann", 'B'));
+}
+
 TEST(E2eGame, ComputerAnswersAndKeysTypedWhileItThinksDoNotEcho) {
     PtySession session;
     session.readUntil(menuDrawn());
@@ -120,12 +131,7 @@ TEST(E2eGame, ComputerAnswersAndKeysTypedWhileItThinksDoNotEcho) {
     session.readUntil("Enter your name: ");
     session.send("Anx\x7fn\r");
     EXPECT_EQ(session.readUntil("\r\n"), "Anx\b \bn\r\n");
-    session.readUntil(onWire("3. Hard\n"));
-    session.send("2");
-    typeLine(session, "Enter board size (even numbers from 4 to 10): ", "8");
-    session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
-    session.send("n");
-    session.readUntil(turnLine("Ann", 'B'));
+    chooseLevelOnEightByEight(session, '2');
 
     session.send(placeAt(2, 3, 0));
     session.readUntil(onWire("Robot is thinking...\n"));
@@ -149,12 +155,7 @@ TEST(E2eGame, ExpertMovesOneSecondAfterItBeginsToThink) {
     openNewGame(session);
     session.send("1");
     typeLine(session, "Enter your name: ", "Ann");
-    session.readUntil(onWire("3. Hard\n4. Expert\n"));
-    session.send("4");
-    typeLine(session, "Enter board size (even numbers from 4 to 10): ", "8");
-    session.readUntil(onWire("Do you want to Enable the move hints? (Y/N)\n"));
-    session.send("n");
-    session.readUntil(turnLine("Ann", 'B'));
+    chooseLevelOnEightByEight(session, '4');
 
     session.send(placeAt(2, 3, 0));
     session.readUntil(onWire("Robot is thinking...\n"));
